@@ -1,0 +1,30 @@
+// Chinese move notation (炮二平五, 马８进７): from two squares of the rules
+// board, and from the four-letter move codes of the record library. Texts are
+// UTF-8; the display conversion is applied where they are shown.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rules/engineboard.h"
+
+namespace tamsel {
+
+// "一".."九" for 1..9, empty otherwise.
+std::string RedNumeral(int n);
+// Full-width "１".."９" for 1..9, empty otherwise.
+std::string BlackNumeral(int n);
+
+// Text of the move from -> to on `board`, kept in the orientation it is shown
+// in, before the move is made. Empty when `from` is empty or off the board.
+std::string MoveText(const EngineBoard& board, Square from, Square to);
+
+// Text of a four-character move code ("P2050", "QC12"...); the board is not
+// consulted. Parts the code leaves undefined are empty.
+std::string moveCodeText(std::string_view code);
+
+// One line of the move list: the ply number, " 红:" or " 黑:" by the parity of
+// the moves already made, then the move text.
+std::string moveListLine(int movesAlreadyMade, std::string_view moveText);
+
+}  // namespace tamsel
