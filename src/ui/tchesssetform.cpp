@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <initializer_list>
 
 #include "text/displaytext.h"
@@ -187,8 +188,10 @@ void TChessSetForm::prepare(const InterfaceSettings& current) {
     NotSaveCheckBox->setChecked(current.notSaveQuestion);
     Display_Result->setChecked(current.showThinking);
     BackThinkCheckBox->setChecked(current.ponder);
-    PriorityComboBox->setCurrentIndex(kNormalPriority - current.priority);
-    EvalComboBox->setCurrentIndex(current.evalStyle);
+    // A value no item stands for would leave the lists without a choice.
+    PriorityComboBox->setCurrentIndex(kNormalPriority -
+                                      std::clamp(current.priority, kIdlePriority, kNormalPriority));
+    EvalComboBox->setCurrentIndex(std::clamp(current.evalStyle, 0, 1));
     ChangeCheckBox->setChecked(current.swapOnlyPanels);
     BigRadioButton->setChecked(current.boardSize == kBigBoard);
     MiddleRadioButton->setChecked(current.boardSize == kMiddleBoard);

@@ -133,6 +133,15 @@ TEST_F(SettingsFormTest, TheControlsGiveBackWhatTheyWereGiven) {
     }
 }
 
+TEST_F(SettingsFormTest, ValuesNoItemStandsForStillLeaveAChoice) {
+    InterfaceSettings s;
+    s.priority = 9;
+    s.evalStyle = -2;
+    form_.prepare(s);
+    EXPECT_EQ(form_.chosen().priority, kNormalPriority);
+    EXPECT_EQ(form_.chosen().evalStyle, 0);
+}
+
 TEST_F(SettingsFormTest, DefaultsButtonResetsItsFiveSettingsOnly) {
     InterfaceSettings s;
     s.soundOn = false;
