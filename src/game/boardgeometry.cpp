@@ -124,8 +124,7 @@ std::vector<BoardText> BoardGeometry::fileLabels(int shownTransform) const {
                                                      "六", "七", "八", "九"};
     // Black's numbers count from black's right, red's numerals from red's
     // right; both stay with their files whichever way the board is shown.
-    const bool filesMirrored =
-        shownTransform == kMirrorLeftRight || shownTransform == kHalfTurn;
+    const bool filesMirrored = shownTransform == kMirrorLeftRight || shownTransform == kHalfTurn;
     const bool blackOnTop = shownTransform != kMirrorTopBottom && shownTransform != kHalfTurn;
     auto label = [&](int column, bool black) {
         const int file = filesMirrored ? 8 - column : column;
@@ -134,7 +133,8 @@ std::vector<BoardText> BoardGeometry::fileLabels(int shownTransform) const {
     const int pointSize = size_ + 9;
     std::vector<BoardText> labels;
     for (int c = 0; c < kFiles; ++c)
-        labels.push_back({label(c, blackOnTop), {(c * 100 + 35) * cw_ / 100, ch_ / 20 + 2}, pointSize});
+        labels.push_back(
+            {label(c, blackOnTop), {(c * 100 + 35) * cw_ / 100, ch_ / 20 + 2}, pointSize});
     for (int c = 0; c < kFiles; ++c)
         labels.push_back({label(c, !blackOnTop),
                           {(c * 10 + 3) * cw_ / 10, 3 * vm_ / 2 + 9 * ch_ - 2},
@@ -143,8 +143,7 @@ std::vector<BoardText> BoardGeometry::fileLabels(int shownTransform) const {
 }
 
 std::vector<BoardText> BoardGeometry::riverTexts(int shownTransform) const {
-    const bool filesMirrored =
-        shownTransform == kMirrorLeftRight || shownTransform == kHalfTurn;
+    const bool filesMirrored = shownTransform == kMirrorLeftRight || shownTransform == kHalfTurn;
     const int pointSize = 4 * size_ + (compact_ ? 8 : 12);
     const int y = 51 * ch_ / 10;
     std::string left = "楚河";

@@ -6,7 +6,9 @@ namespace tamsel {
 
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 // True once `pos` has got to `target` or beyond it, coming with `step`.
 bool arrived(int pos, int target, int step) {

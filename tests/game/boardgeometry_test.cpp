@@ -88,12 +88,12 @@ TEST_P(GeometryBySize, PiecesAndClicksMeetTheGrid) {
 
 TEST_P(GeometryBySize, PressesOffTheGridClampToTheEdgeSquares) {
     const int w = g.width(), h = g.height();
-    EXPECT_EQ(g.squareAt(w + 50, h + 50), 89);    // below and right: row 9, file 8
+    EXPECT_EQ(g.squareAt(w + 50, h + 50), 89);  // below and right: row 9, file 8
     EXPECT_EQ(g.squareAt(w - 1, h - 1), 89);
-    EXPECT_EQ(g.squareAt(5, h + 200), 81);        // below the last row
-    EXPECT_EQ(g.squareAt(w + 200, 5), 8);         // right of the last file
-    EXPECT_EQ(g.squareAt(5, 0), 0);               // inside the top margin
-    EXPECT_EQ(g.squareAt(-30, -30), 0);           // above and left of the image
+    EXPECT_EQ(g.squareAt(5, h + 200), 81);  // below the last row
+    EXPECT_EQ(g.squareAt(w + 200, 5), 8);   // right of the last file
+    EXPECT_EQ(g.squareAt(5, 0), 0);         // inside the top margin
+    EXPECT_EQ(g.squareAt(-30, -30), 0);     // above and left of the image
     EXPECT_EQ(g.squareAt(g.cellWidth() - 1, 0), 0);
     EXPECT_EQ(g.squareAt(g.cellWidth(), 0), 1);
 }
@@ -157,9 +157,9 @@ TEST(BoardGeometry, CanonicalSquaresLandWhereTheTransformShowsThem) {
     };
     // Red's general (85) and black's left chariot (0).
     const Case cases[] = {
-        {kIdentity, 85, 85},       {kIdentity, 0, 0},        {kMirrorLeftRight, 85, 85},
-        {kMirrorLeftRight, 0, 8},  {kMirrorTopBottom, 85, 4}, {kMirrorTopBottom, 0, 81},
-        {kHalfTurn, 85, 4},        {kHalfTurn, 0, 89},
+        {kIdentity, 85, 85},      {kIdentity, 0, 0},         {kMirrorLeftRight, 85, 85},
+        {kMirrorLeftRight, 0, 8}, {kMirrorTopBottom, 85, 4}, {kMirrorTopBottom, 0, 81},
+        {kHalfTurn, 85, 4},       {kHalfTurn, 0, 89},
     };
     for (const Case& c : cases) {
         const PixelPoint p = g.clickPointOfCanonical(c.canonical, c.transform);
@@ -251,14 +251,14 @@ TEST(MoveAnimationPath, StepsFollowTheKindOfMove) {
         PixelPoint step;  // every step but the last
     };
     const Case cases[] = {
-        {kBigBoard, makeSquare(9, 1), makeSquare(7, 2), {3, -6}},   // horse, right and up
-        {kBigBoard, makeSquare(0, 7), makeSquare(2, 6), {-3, 6}},   // horse, left and down
-        {kBigBoard, makeSquare(9, 2), makeSquare(7, 4), {6, -6}},   // elephant, 110 x 114 px
-        {kBigBoard, makeSquare(9, 3), makeSquare(8, 4), {3, -3}},   // advisor, 55 x 57 px
-        {kMiddleBoard, makeSquare(9, 3), makeSquare(8, 4), {5, -5}},  // advisor, 44 x 44 px
+        {kBigBoard, makeSquare(9, 1), makeSquare(7, 2), {3, -6}},      // horse, right and up
+        {kBigBoard, makeSquare(0, 7), makeSquare(2, 6), {-3, 6}},      // horse, left and down
+        {kBigBoard, makeSquare(9, 2), makeSquare(7, 4), {6, -6}},      // elephant, 110 x 114 px
+        {kBigBoard, makeSquare(9, 3), makeSquare(8, 4), {3, -3}},      // advisor, 55 x 57 px
+        {kMiddleBoard, makeSquare(9, 3), makeSquare(8, 4), {5, -5}},   // advisor, 44 x 44 px
         {kMiddleBoard, makeSquare(9, 6), makeSquare(7, 4), {-5, -5}},  // elephant, equal extent
-        {kBigBoard, makeSquare(9, 0), makeSquare(0, 0), {0, -6}},   // chariot up a file
-        {kSmallBoard, makeSquare(7, 1), makeSquare(7, 4), {6, 0}},  // cannon along a rank
+        {kBigBoard, makeSquare(9, 0), makeSquare(0, 0), {0, -6}},      // chariot up a file
+        {kSmallBoard, makeSquare(7, 1), makeSquare(7, 4), {6, 0}},     // cannon along a rank
         {kSmallBoard, makeSquare(7, 7), makeSquare(7, 4), {-6, 0}},
     };
     for (const Case& c : cases) {
