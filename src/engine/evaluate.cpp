@@ -3,10 +3,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/evaltables.h"
 #include "rules/geometry.h"
-#include "rules/movegen.h"
 
 namespace tamsel {
 
@@ -14,7 +14,8 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Geometry, built once. The evaluation runs at every quiescence node, so every
-// ray, jump and step it looks at is a table lookup rather than a mailbox walk.
+// jump and step it looks at is a table lookup rather than a mailbox walk, and
+// the lines of chariots and cannons are read from occupancy bits.
 
 struct Jump {
     std::int8_t to;
@@ -27,19 +28,18 @@ struct Jumps {
 };
 
 struct Geometry {
-    // Squares from s outwards, nearest first, in the four line directions.
-    std::array<std::array<std::array<std::int8_t, 9>, 4>, kSquares> ray;
-    std::array<std::array<std::uint8_t, 4>, kSquares> rayLength;
     std::array<Jumps, kSquares> horse;
+    // Squares from which a horse attacks s, with the leg it needs free.
+    std::array<Jumps, kSquares> horseAttack;
     // Per colour, since the confinement of these kinds depends on the side.
     std::array<std::array<Jumps, kSquares>, 2> elephant;
     std::array<std::array<Jumps, kSquares>, 2> advisor;
     std::array<std::array<Jumps, kSquares>, 2> soldier;
 };
 
-constexpr std::array<int, 4> kLineOffsets{-1, +1, -13, +13};
 constexpr std::array<int, 8> kHorseOffsets{-11, -15, -25, -27, +11, +15, +25, +27};
 constexpr std::array<int, 8> kHorseLegs{+1, -1, -9, -9, -1, +1, +9, +9};
+constexpr std::array<int, 8> kHorseAttackLegs{-8, -10, -8, -10, +8, +10, +8, +10};
 constexpr std::array<int, 4> kElephantOffsets{-28, -24, +24, +28};
 constexpr std::array<int, 4> kElephantEyes{-10, -8, +8, +10};
 constexpr std::array<int, 4> kAdvisorOffsets{-12, -14, +12, +14};
@@ -56,15 +56,10 @@ void addJump(Jumps& jumps, Square to, Square via) {
 Geometry buildGeometry() {
     Geometry g{};
     for (Square s = 0; s < kSquares; ++s) {
-        for (int d = 0; d < 4; ++d) {
-            std::uint8_t n = 0;
-            for (int t = stepFrom(s, kLineOffsets[d]); t >= 0; t = stepFrom(t, kLineOffsets[d]))
-                g.ray[s][d][n++] = static_cast<std::int8_t>(t);
-            g.rayLength[s][d] = n;
-        }
         for (int d = 0; d < 8; ++d) {
             const int t = stepFrom(s, kHorseOffsets[d]);
             if (t >= 0) addJump(g.horse[s], t, s + kHorseLegs[d]);
+            if (t >= 0) addJump(g.horseAttack[s], t, s + kHorseAttackLegs[d]);
         }
         for (Colour c : {kBlack, kRed}) {
             for (int d = 0; d < 4; ++d) {
@@ -87,10 +82,9 @@ Geometry buildGeometry() {
     return g;
 }
 
-// Material and placement per phase, colour, kind and square, already signed
-// from black's point of view.
-using CoreTable =
-    std::array<std::array<std::array<std::array<int, kSquares>, kKinds>, 2>, kEvalPhases>;
+// Material and placement per phase, piece (colour * 7 + kind) and square,
+// already signed from black's point of view.
+using CoreTable = std::array<std::array<std::array<int, kSquares>, 2 * kKinds>, kEvalPhases>;
 
 CoreTable buildCore() {
     CoreTable core{};
@@ -98,8 +92,8 @@ CoreTable buildCore() {
         for (int k = 0; k < kKinds; ++k)
             for (Square s = 0; s < kSquares; ++s) {
                 const PhaseTables& t = kPhaseTables[p];
-                core[p][kBlack][k][s] = t.value[k] + t.square[k][s];
-                core[p][kRed][k][s] = -(t.value[k] + t.square[k][89 - s]);
+                core[p][kBlack * kKinds + k][s] = t.value[k] + t.square[k][s];
+                core[p][kRed * kKinds + k][s] = -(t.value[k] + t.square[k][89 - s]);
             }
     return core;
 }
@@ -125,12 +119,55 @@ struct Side {
     static constexpr bool isForward(Square from, Square to) { return view(to) > view(from); }
 };
 
+// The pieces along one line from a square to the edge of the board.
+struct Ray {
+    unsigned pieces;  // bit i set: a piece stands i + 1 steps away
+    int length;       // squares up to the edge
+    int step;         // square offset of one step
+
+    Square at(Square from, int index) const { return from + step * (index + 1); }
+};
+
+template <int Bits>
+constexpr std::array<std::uint16_t, (1 << Bits)> buildReversal() {
+    std::array<std::uint16_t, (1 << Bits)> r{};
+    for (int x = 0; x < (1 << Bits); ++x)
+        for (int i = 0; i < Bits; ++i)
+            if (x & (1 << i)) r[x] |= static_cast<std::uint16_t>(1 << (Bits - 1 - i));
+    return r;
+}
+constexpr auto kReverseRow = buildReversal<kFiles>();
+constexpr auto kReverseFile = buildReversal<kRows>();
+
 struct Board {
+    explicit Board(const EngineBoard& board)
+        : kind(board.kinds.data()), colour(board.colours.data()) {}
+
     const std::uint8_t* kind;
     const std::uint8_t* colour;
+    // Occupancy per row (bit = file) and per file (bit = row), and the same
+    // mirrored, so that every line direction reads nearest-first from bit 0.
+    std::array<std::uint16_t, kRows> row{}, rowMirrored{};
+    std::array<std::uint16_t, kFiles> file{}, fileMirrored{};
+
+    // The squares of each colour's pieces by kind (list colour * 7 + kind).
+    std::array<std::uint8_t, 2 * kKinds> count{};
+    std::array<std::array<std::uint8_t, kSquares>, 2 * kKinds> squares;  // filled up to count
+    // Material and placement from black's view.
+    int core = 0;
 
     bool empty(Square s) const { return colour[s] == kEmpty; }
     bool holds(Square s, Colour c, PieceKind k) const { return colour[s] == c && kind[s] == k; }
+
+    // Calls visit(ray) for the four lines from s: left, right, up, down.
+    template <class Visit>
+    void forEachRay(Square s, Visit&& visit) const {
+        const int r = rowOf(s), f = fileOf(s);
+        visit(Ray{static_cast<unsigned>(rowMirrored[r]) >> (kFiles - f), f, -1});
+        visit(Ray{static_cast<unsigned>(row[r]) >> (f + 1), kFiles - 1 - f, +1});
+        visit(Ray{static_cast<unsigned>(fileMirrored[f]) >> (kRows - r), r, -kFiles});
+        visit(Ray{static_cast<unsigned>(file[f]) >> (r + 1), kRows - 1 - r, +kFiles});
+    }
 };
 
 template <Colour C>
@@ -192,11 +229,11 @@ int generalSightBonus(const Board& b, Square cannon, Square general, const Tally
 // placement in C's view; tally<C>() the terms of the piece counts in C's view.
 
 struct ComplexOpening {
-    template <Colour C>
-    static int piece(const Board& b, PieceKind kind, Square s, const Tally<C>&) {
+    template <Colour C, PieceKind K>
+    static int piece(const Board& b, Square s, const Tally<C>&) {
         using S = Side<C>;
         int v = 0;
-        switch (kind) {
+        switch (K) {
             case kHorse: {
                 const Jumps& js = kGeometry.horse[s];
                 int free = 0;
@@ -219,45 +256,37 @@ struct ComplexOpening {
             }
             case kChariot: {
                 int mobility = 0;
-                for (int d = 0; d < 4; ++d) {
-                    const auto& ray = kGeometry.ray[s][d];
-                    for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                        const Square t = ray[i];
-                        if (b.empty(t)) {
-                            v += 8;
-                            ++mobility;
-                        } else {
-                            v += 10 * (b.kind[t] / 3);
-                            break;
-                        }
-                    }
-                }
+                b.forEachRay(s, [&](const Ray& ray) {
+                    const int empties = ray.pieces ? std::countr_zero(ray.pieces) : ray.length;
+                    v += 8 * empties;
+                    mobility += empties;
+                    if (ray.pieces) v += 10 * (b.kind[ray.at(s, empties)] / 3);
+                });
                 if (mobility < 6) v += 5 * mobility - 30;
                 return v;
             }
             case kCannon: {
-                for (int d = 0; d < 4; ++d) {
-                    const auto& ray = kGeometry.ray[s][d];
-                    int met = 0;
-                    for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                        const Square t = ray[i];
-                        if (b.empty(t)) {
-                            if (met < 2) v += 3;
-                            continue;
-                        }
-                        const PieceKind k = b.kind[t];
-                        const bool enemy = b.colour[t] == S::kEnemy;
-                        if (++met == 1) {
-                            if (enemy && k == kGeneral)
-                                v += (S::row(s) == 9 ? 30 : 80) * (i + 1);
-                            else if (enemy && k == kChariot)
-                                v -= 10;
-                        } else {
-                            v += (enemy ? 30 : 15) * (k / 3);
-                            if (met == 3) break;
-                        }
+                b.forEachRay(s, [&](const Ray& ray) {
+                    unsigned pieces = ray.pieces;
+                    if (!pieces) {
+                        v += 3 * ray.length;
+                        return;
                     }
-                }
+                    const int first = std::countr_zero(pieces);
+                    pieces &= pieces - 1;
+                    const int second = pieces ? std::countr_zero(pieces) : ray.length;
+                    v += 3 * (second - 1);  // the empty squares before the second piece
+                    const Square t = ray.at(s, first);
+                    if (b.holds(t, S::kEnemy, kGeneral))
+                        v += (S::row(s) == 9 ? 30 : 80) * (first + 1);
+                    else if (b.holds(t, S::kEnemy, kChariot))
+                        v -= 10;
+                    // One or two screens behind.
+                    for (int n = 0; n < 2 && pieces; ++n, pieces &= pieces - 1) {
+                        const Square u = ray.at(s, std::countr_zero(pieces));
+                        v += (b.colour[u] == S::kEnemy ? 30 : 15) * (b.kind[u] / 3);
+                    }
+                });
                 return v;
             }
             case kElephant: {
@@ -303,22 +332,18 @@ struct ComplexOpening {
 };
 
 struct SimpleOpening {
-    template <Colour C>
-    static int piece(const Board& b, PieceKind kind, Square s, const Tally<C>&) {
+    template <Colour C, PieceKind K>
+    static int piece(const Board& b, Square s, const Tally<C>&) {
         using S = Side<C>;
-        if (kind == kHorse)
-            return S::row(s) == 0 && b.colour[s + S::kForward] == S::kEnemy ? -60 : 0;
-        if (kind != kCannon) return 0;
+        if (K == kHorse) return S::row(s) == 0 && b.colour[s + S::kForward] == S::kEnemy ? -60 : 0;
+        if (K != kCannon) return 0;
         int v = 0;
-        for (int d = 0; d < 4; ++d) {
-            const auto& ray = kGeometry.ray[s][d];
-            for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                const Square t = ray[i];
-                if (b.empty(t)) continue;
-                if (b.holds(t, S::kEnemy, kGeneral)) v += (S::row(s) == 9 ? 30 : 60) * (i + 1);
-                break;
-            }
-        }
+        b.forEachRay(s, [&](const Ray& ray) {
+            if (!ray.pieces) return;
+            const int first = std::countr_zero(ray.pieces);
+            if (b.holds(ray.at(s, first), S::kEnemy, kGeneral))
+                v += (S::row(s) == 9 ? 30 : 60) * (first + 1);
+        });
         return v;
     }
 
@@ -331,11 +356,11 @@ struct SimpleOpening {
 struct ComplexMiddlegame {
     static constexpr std::array<SightBonus, 4> kSight{{{0, 60}, {80, 90}, {50, 90}, {120, 120}}};
 
-    template <Colour C>
-    static int piece(const Board& b, PieceKind kind, Square s, const Tally<C>& n) {
+    template <Colour C, PieceKind K>
+    static int piece(const Board& b, Square s, const Tally<C>& n) {
         using S = Side<C>;
         int v = 0;
-        switch (kind) {
+        switch (K) {
             case kHorse: {
                 const Jumps& js = kGeometry.horse[s];
                 int free = 0;
@@ -360,55 +385,49 @@ struct ComplexMiddlegame {
             }
             case kChariot: {
                 int mobility = 0;
-                for (int d = 0; d < 4; ++d) {
-                    const auto& ray = kGeometry.ray[s][d];
-                    for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                        const Square t = ray[i];
-                        if (b.empty(t)) {
-                            v += 6;
-                            ++mobility;
-                            continue;
-                        }
-                        const PieceKind k = b.kind[t];
-                        if (k != kAdvisor && k != kElephant)
-                            v += (b.colour[t] == S::kEnemy ? 14 : 7) * (k + 1);
-                        break;
-                    }
-                }
+                b.forEachRay(s, [&](const Ray& ray) {
+                    const int empties = ray.pieces ? std::countr_zero(ray.pieces) : ray.length;
+                    v += 6 * empties;
+                    mobility += empties;
+                    if (!ray.pieces) return;
+                    const Square t = ray.at(s, empties);
+                    const PieceKind k = b.kind[t];
+                    if (k != kAdvisor && k != kElephant)
+                        v += (b.colour[t] == S::kEnemy ? 14 : 7) * (k + 1);
+                });
                 if (mobility < 6) v += 10 * mobility - 80;
                 return v;
             }
             case kCannon: {
-                for (int d = 0; d < 4; ++d) {
-                    const auto& ray = kGeometry.ray[s][d];
-                    int met = 0;
-                    for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                        const Square t = ray[i];
-                        if (b.empty(t)) {
-                            v += met == 0 ? 2 : met == 1 ? 4 : 0;
-                            continue;
-                        }
-                        const PieceKind k = b.kind[t];
-                        const bool enemy = b.colour[t] == S::kEnemy;
-                        if (++met == 1) {
-                            if (enemy && k == kChariot) {
-                                v -= 10;
-                            } else if (enemy && k == kGeneral) {
-                                v += generalSightBonus<C>(b, s, t, n, kSight);
-                                // Literal to the rule, though a cannon in a corner of the
-                                // enemy's back rank never sees a stepped-up general first.
-                                if (generalSight<C>(b, s, t) == kSightStepped &&
-                                    (s == S::at(9, 0) || s == S::at(9, 8)))
-                                    v += 50;
-                            }
-                            continue;
-                        }
-                        v += 20 * (k / 3) + (met == 2 ? 20 : 0);
-                        if (enemy && k == kGeneral)
-                            v += 30 * n.own(kChariot) - 50 * n.enemy(kElephant) + 120;
-                        if (met == 3) break;
+                b.forEachRay(s, [&](const Ray& ray) {
+                    unsigned pieces = ray.pieces;
+                    if (!pieces) {
+                        v += 2 * ray.length;
+                        return;
                     }
-                }
+                    const int first = std::countr_zero(pieces);
+                    pieces &= pieces - 1;
+                    const int second = pieces ? std::countr_zero(pieces) : ray.length;
+                    v += 2 * first + 4 * (second - first - 1);
+                    const Square t = ray.at(s, first);
+                    if (b.holds(t, S::kEnemy, kChariot)) {
+                        v -= 10;
+                    } else if (b.holds(t, S::kEnemy, kGeneral)) {
+                        v += generalSightBonus<C>(b, s, t, n, kSight);
+                        // Literal to the rule, though a cannon in a corner of the
+                        // enemy's back rank never sees a stepped-up general first.
+                        if (generalSight<C>(b, s, t) == kSightStepped &&
+                            (s == S::at(9, 0) || s == S::at(9, 8)))
+                            v += 50;
+                    }
+                    // One or two screens behind.
+                    for (int screens = 1; screens <= 2 && pieces; ++screens, pieces &= pieces - 1) {
+                        const Square u = ray.at(s, std::countr_zero(pieces));
+                        v += 20 * (b.kind[u] / 3) + (screens == 1 ? 20 : 0);
+                        if (b.holds(u, S::kEnemy, kGeneral))
+                            v += 30 * n.own(kChariot) - 50 * n.enemy(kElephant) + 120;
+                    }
+                });
                 return v;
             }
             case kElephant: {
@@ -469,33 +488,28 @@ struct ComplexMiddlegame {
 struct SimpleMiddlegame {
     static constexpr std::array<SightBonus, 4> kSight{{{0, 30}, {80, 60}, {50, 60}, {120, 90}}};
 
-    template <Colour C>
-    static int piece(const Board& b, PieceKind kind, Square s, const Tally<C>& n) {
+    template <Colour C, PieceKind K>
+    static int piece(const Board& b, Square s, const Tally<C>& n) {
         using S = Side<C>;
         int v = 0;
-        if (kind == kHorse) {
+        if (K == kHorse) {
             const Jumps& js = kGeometry.horse[s];
             for (int i = 0; i < js.count; ++i)
                 if (b.empty(js.jump[i].via)) v += 6;
             return v;
         }
-        if (kind != kCannon) return 0;
-        for (int d = 0; d < 4; ++d) {
-            const auto& ray = kGeometry.ray[s][d];
-            int met = 0;
-            for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                const Square t = ray[i];
-                if (b.empty(t)) continue;
-                const PieceKind k = b.kind[t];
-                if (++met == 1) {
-                    if (b.colour[t] == S::kEnemy && k == kGeneral)
-                        v += generalSightBonus<C>(b, s, t, n, kSight);
-                    continue;
-                }
-                v += 20 * (k / 3) + (met == 2 ? 20 : 0);
-                if (met == 3) break;
+        if (K != kCannon) return 0;
+        b.forEachRay(s, [&](const Ray& ray) {
+            unsigned pieces = ray.pieces;
+            if (!pieces) return;
+            const Square t = ray.at(s, std::countr_zero(pieces));
+            if (b.holds(t, S::kEnemy, kGeneral)) v += generalSightBonus<C>(b, s, t, n, kSight);
+            pieces &= pieces - 1;
+            for (int screens = 1; screens <= 2 && pieces; ++screens, pieces &= pieces - 1) {
+                const Square u = ray.at(s, std::countr_zero(pieces));
+                v += 20 * (b.kind[u] / 3) + (screens == 1 ? 20 : 0);
             }
-        }
+        });
         return v;
     }
 
@@ -513,11 +527,11 @@ struct SimpleMiddlegame {
 struct ComplexEndgame {
     static constexpr std::array<SightBonus, 4> kSight{{{0, 0}, {20, 10}, {20, 10}, {20, 20}}};
 
-    template <Colour C>
-    static int piece(const Board& b, PieceKind kind, Square s, const Tally<C>& n) {
+    template <Colour C, PieceKind K>
+    static int piece(const Board& b, Square s, const Tally<C>& n) {
         using S = Side<C>;
         int v = 0;
-        switch (kind) {
+        switch (K) {
             case kHorse: {
                 const Jumps& js = kGeometry.horse[s];
                 for (int i = 0; i < js.count; ++i)
@@ -526,37 +540,25 @@ struct ComplexEndgame {
                 return v;
             }
             case kChariot: {
-                for (int d = 0; d < 4; ++d) {
-                    const auto& ray = kGeometry.ray[s][d];
-                    for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                        const Square t = ray[i];
-                        if (b.empty(t)) {
-                            v += 4;
-                        } else {
-                            v += 5 * b.kind[t] + 5;
-                            break;
-                        }
-                    }
-                }
+                b.forEachRay(s, [&](const Ray& ray) {
+                    const int empties = ray.pieces ? std::countr_zero(ray.pieces) : ray.length;
+                    v += 4 * empties;
+                    if (ray.pieces) v += 5 * b.kind[ray.at(s, empties)] + 5;
+                });
                 return v;
             }
             case kCannon: {
-                for (int d = 0; d < 4; ++d) {
-                    const auto& ray = kGeometry.ray[s][d];
-                    bool screened = false;
-                    for (int i = 0; i < kGeometry.rayLength[s][d]; ++i) {
-                        const Square t = ray[i];
-                        if (b.empty(t)) continue;
-                        const bool enemy = b.colour[t] == S::kEnemy;
-                        if (screened) {
-                            if (enemy) v += 5 * b.kind[t] + 5;
-                        } else {
-                            screened = true;
-                            if (enemy && b.kind[t] == kGeneral)
-                                v += generalSightBonus<C>(b, s, t, n, kSight);
-                        }
+                b.forEachRay(s, [&](const Ray& ray) {
+                    unsigned pieces = ray.pieces;
+                    if (!pieces) return;
+                    const Square t = ray.at(s, std::countr_zero(pieces));
+                    if (b.holds(t, S::kEnemy, kGeneral))
+                        v += generalSightBonus<C>(b, s, t, n, kSight);
+                    for (pieces &= pieces - 1; pieces; pieces &= pieces - 1) {
+                        const Square u = ray.at(s, std::countr_zero(pieces));
+                        if (b.colour[u] == S::kEnemy) v += 5 * b.kind[u] + 5;
                     }
-                }
+                });
                 return v;
             }
             default:
@@ -581,10 +583,10 @@ struct ComplexEndgame {
 };
 
 struct SimpleEndgame {
-    template <Colour C>
-    static int piece(const Board& b, PieceKind kind, Square s, const Tally<C>&) {
+    template <Colour C, PieceKind K>
+    static int piece(const Board& b, Square s, const Tally<C>&) {
         using S = Side<C>;
-        if (kind != kSoldier) return 0;
+        if (K != kSoldier) return 0;
         int v = 0;
         const Jumps& js = kGeometry.soldier[C][s];
         for (int i = 0; i < js.count; ++i) {
@@ -610,38 +612,125 @@ struct SimpleEndgame {
     }
 };
 
-template <class Variant>
-int accumulate(const EngineBoard& board, const PieceCounts& counts, EvalPhase phase) {
-    const Board b{board.kinds.data(), board.colours.data()};
-    const Tally<kBlack> black{counts};
-    const Tally<kRed> red{counts};
+// Occupied squares as bits (square s is bit s % 64 of word s / 64), eight
+// squares at a time, so that reading the board costs no branch per square.
+std::array<std::uint64_t, 2> occupiedSquares(const EngineBoard& board) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
+    const std::uint8_t* colours = board.colours.data();
+    std::array<std::uint64_t, 2> bits{};
+    for (int i = 0; i < 11; ++i) {
+        std::uint64_t x;
+        std::memcpy(&x, colours + 8 * i, 8);
+        x ^= kEmpty * kOnes;  // zero bytes are the empty squares
+        const std::uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+        // Gathers the eight high bits into the top byte.
+        const std::uint64_t packed = (nonZero >> 7) * 0x0102040810204080 >> 56;
+        bits[i >> 3] |= packed << (8 * (i & 7));
+    }
+    for (Square s = 88; s < kSquares; ++s)
+        bits[1] |= std::uint64_t{colours[s] != kEmpty} << (s - 64);
+    return bits;
+}
+
+// One pass over the pieces: lines, piece lists and material with placement.
+// Scoring kind by kind afterwards keeps the branches predictable. Everything
+// is gathered in locals first: the byte stores of the lists could alias any
+// field of the Board and would force reloads on every piece.
+void readBoard(const EngineBoard& board, EvalPhase phase, Board& b) {
+    const std::uint8_t* const kinds = board.kinds.data();
+    const std::uint8_t* const colours = board.colours.data();
     const auto& core = kCore[static_cast<int>(phase)];
-    // Visiting only the occupied squares, found without a branch per square,
-    // spares the mispredictions of a plain scan over a board two-thirds empty.
-    std::array<std::uint64_t, 2> occupied{};
-    for (Square s = 0; s < kSquares; ++s)
-        occupied[s >> 6] |= std::uint64_t{b.colour[s] != kEmpty} << (s & 63);
-    int sum = 0;
+    const std::array<std::uint64_t, 2> occupied = occupiedSquares(board);
+    std::array<std::uint16_t, kRows> row{};
+    std::array<std::uint16_t, kFiles> file{};
+    std::array<std::uint8_t, 2 * kKinds> count{};
+    int coreSum = 0;
     for (int word = 0; word < 2; ++word) {
         for (std::uint64_t bits = occupied[word]; bits; bits &= bits - 1) {
             const Square s = word * 64 + std::countr_zero(bits);
-            const std::uint8_t colour = b.colour[s];
-            const PieceKind kind = b.kind[s];
-            if (kind >= kKinds) continue;
-            if (colour == kBlack)
-                sum += core[kBlack][kind][s] + Variant::template piece<kBlack>(b, kind, s, black);
-            else if (colour == kRed)
-                sum += core[kRed][kind][s] - Variant::template piece<kRed>(b, kind, s, red);
+            const int r = rowOf(s), f = fileOf(s);
+            row[r] |= static_cast<std::uint16_t>(1u << f);
+            file[f] |= static_cast<std::uint16_t>(1u << r);
+            const unsigned colour = colours[s], kind = kinds[s];
+            if (colour > kRed || kind >= kKinds) continue;  // not a piece: only blocks lines
+            const unsigned list = colour * kKinds + kind;
+            b.squares[list][count[list]++] = static_cast<std::uint8_t>(s);
+            coreSum += core[list][s];
         }
     }
-    return sum + Variant::tally(black) - Variant::tally(red);
+    b.row = row;
+    b.file = file;
+    for (int r = 0; r < kRows; ++r) b.rowMirrored[r] = kReverseRow[row[r]];
+    for (int f = 0; f < kFiles; ++f) b.fileMirrored[f] = kReverseFile[file[f]];
+    b.count = count;
+    b.core = coreSum;
 }
 
-// The general of colour c in its own palace, or -1.
-Square generalOf(const EngineBoard& board, Colour c) {
-    for (Square s : kPalace[c])
-        if (board.colours[s] == c && board.kinds[s] == kGeneral) return s;
-    return -1;
+template <class Variant, Colour C, PieceKind K>
+int kindTerms(const Board& b, const Tally<C>& n) {
+    const int list = C * kKinds + K;
+    int v = 0;
+    for (int i = 0; i < b.count[list]; ++i)
+        v += Variant::template piece<C, K>(b, b.squares[list][i], n);
+    return v;
+}
+
+// Everything beyond material and placement in C's view.
+template <class Variant, Colour C>
+int sideTerms(const Board& b, const PieceCounts& counts) {
+    const Tally<C> n{counts};
+    return kindTerms<Variant, C, kSoldier>(b, n) + kindTerms<Variant, C, kAdvisor>(b, n) +
+           kindTerms<Variant, C, kElephant>(b, n) + kindTerms<Variant, C, kHorse>(b, n) +
+           kindTerms<Variant, C, kCannon>(b, n) + kindTerms<Variant, C, kChariot>(b, n) +
+           kindTerms<Variant, C, kGeneral>(b, n) + Variant::tally(n);
+}
+
+template <class Variant>
+int accumulate(const Board& b, const PieceCounts& counts) {
+    return b.core + sideTerms<Variant, kBlack>(b, counts) - sideTerms<Variant, kRed>(b, counts);
+}
+
+int blackTenths(const Board& b, const PieceCounts& counts, EvalPhase phase, EvalStyle style) {
+    const bool simple = style == EvalStyle::Simple;
+    switch (phase) {
+        case EvalPhase::Opening:
+            return simple ? accumulate<SimpleOpening>(b, counts)
+                          : accumulate<ComplexOpening>(b, counts);
+        case EvalPhase::Middlegame:
+            return simple ? accumulate<SimpleMiddlegame>(b, counts)
+                          : accumulate<ComplexMiddlegame>(b, counts);
+        case EvalPhase::Endgame:
+            return simple ? accumulate<SimpleEndgame>(b, counts)
+                          : accumulate<ComplexEndgame>(b, counts);
+    }
+    return 0;
+}
+
+// The rules' attacked test (isAttacked), answered from the lines already read
+// instead of walking the mailbox again.
+bool generalAttacked(const Board& b, Square q, Colour c) {
+    const Colour enemy = opponent(c);
+    const int blindStep = c == kBlack ? -kFiles : kFiles;  // a soldier never captures backwards
+    bool attacked = false;
+    b.forEachRay(q, [&](const Ray& ray) {
+        unsigned pieces = ray.pieces;
+        if (!pieces) return;
+        const int first = std::countr_zero(pieces);
+        const Square t = ray.at(q, first);
+        if (b.colour[t] == enemy) {
+            const PieceKind k = b.kind[t];
+            if (k == kChariot || k == kGeneral) attacked = true;
+            if (k == kSoldier && first == 0 && ray.step != blindStep) attacked = true;
+        }
+        pieces &= pieces - 1;
+        if (pieces && b.holds(ray.at(q, std::countr_zero(pieces)), enemy, kCannon)) attacked = true;
+    });
+    if (attacked) return true;
+    const Jumps& js = kGeometry.horseAttack[q];
+    for (int i = 0; i < js.count; ++i)
+        if (b.holds(js.jump[i].to, enemy, kHorse) && b.empty(js.jump[i].via)) return true;
+    return false;
 }
 
 }  // namespace
@@ -654,27 +743,20 @@ EvalPhase selectEvalPhase(const PieceCounts& counts, int gamePlies) {
 
 int evaluateBlackTenths(const EngineBoard& board, const PieceCounts& counts, EvalPhase phase,
                         EvalStyle style) {
-    const bool simple = style == EvalStyle::Simple;
-    switch (phase) {
-        case EvalPhase::Opening:
-            return simple ? accumulate<SimpleOpening>(board, counts, phase)
-                          : accumulate<ComplexOpening>(board, counts, phase);
-        case EvalPhase::Middlegame:
-            return simple ? accumulate<SimpleMiddlegame>(board, counts, phase)
-                          : accumulate<ComplexMiddlegame>(board, counts, phase);
-        case EvalPhase::Endgame:
-            return simple ? accumulate<SimpleEndgame>(board, counts, phase)
-                          : accumulate<ComplexEndgame>(board, counts, phase);
-    }
-    return 0;
+    Board b(board);
+    readBoard(board, phase, b);
+    return blackTenths(b, counts, phase, style);
 }
 
 int evaluate(const EngineBoard& board, Colour sideToMove, int ply, const PieceCounts& counts,
              EvalPhase phase, EvalStyle style) {
+    Board b(board);
+    readBoard(board, phase, b);
     const Colour waiting = opponent(sideToMove);
-    const Square general = generalOf(board, waiting);
-    if (general >= 0 && isAttacked(board, general, waiting)) return 20000 - ply;
-    const int tenths = evaluateBlackTenths(board, counts, phase, style);
+    const int generals = waiting * kKinds + kGeneral;
+    if (b.count[generals] > 0 && generalAttacked(b, b.squares[generals][0], waiting))
+        return 20000 - ply;
+    const int tenths = blackTenths(b, counts, phase, style);
     return (sideToMove == kBlack ? tenths : -tenths) / 10;
 }
 

@@ -540,11 +540,19 @@ std::vector<EngineBoard> scatteredPositions(std::mt19937& rng) {
     return positions;
 }
 
+const std::vector<EngineBoard>& samplePositions() {
+    static const std::vector<EngineBoard> positions = [] {
+        std::mt19937 rng(20240611);
+        std::vector<EngineBoard> all = playedPositions(rng);
+        const std::vector<EngineBoard> scattered = scatteredPositions(rng);
+        all.insert(all.end(), scattered.begin(), scattered.end());
+        return all;
+    }();
+    return positions;
+}
+
 TEST(Evaluate, ColourFlipLeavesTheScoreUnchanged) {
-    std::mt19937 rng(20240611);
-    std::vector<EngineBoard> positions = playedPositions(rng);
-    const std::vector<EngineBoard> scattered = scatteredPositions(rng);
-    positions.insert(positions.end(), scattered.begin(), scattered.end());
+    const std::vector<EngineBoard>& positions = samplePositions();
     ASSERT_GT(positions.size(), 600u);
 
     int nonZero = 0;
@@ -570,6 +578,27 @@ TEST(Evaluate, ColourFlipLeavesTheScoreUnchanged) {
     }
     // The property must not hold merely because everything scores zero.
     EXPECT_GT(nonZero, static_cast<int>(positions.size()) * 5);
+}
+
+// The evaluation answers the attacked test from its own reading of the board;
+// it must agree with the rules' test everywhere.
+TEST(Evaluate, AttackedGeneralAgreesWithTheRules) {
+    int attacked = 0;
+    for (const EngineBoard& board : samplePositions()) {
+        const PieceCounts counts = countPieces(board);
+        for (Colour side : {kBlack, kRed}) {
+            const Colour waiting = opponent(side);
+            const Square general = findGeneral(board, waiting);
+            const bool takes = general >= 0 && board.colours[general] == waiting &&
+                               isAttacked(board, general, waiting);
+            attacked += takes;
+            const int tenths = evaluateBlackTenths(board, counts, kMiddle, kComplex);
+            const int expected = takes ? 20000 - 4 : (side == kBlack ? tenths : -tenths) / 10;
+            ASSERT_EQ(evaluate(board, side, 4, counts, kMiddle, kComplex), expected)
+                << boardString(board) << " side " << int(side);
+        }
+    }
+    EXPECT_GT(attacked, 50);
 }
 
 }  // namespace
