@@ -6,10 +6,15 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 std::string runEngine(const std::string& input) {
-    const std::string path = ::testing::TempDir() + "engine_input.txt";
+    // ctest runs tests in parallel processes: each input file gets its own name.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = ::testing::TempDir() + "engine_input_" + test->test_suite_name() +
+                             "_" + test->name() + "_" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << input;
     const std::string command = std::string(TAMSEL_ENGINE_PATH) + " < " + path + " 2>&1";
     std::string output;
@@ -18,6 +23,7 @@ std::string runEngine(const std::string& input) {
         while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
         pclose(pipe);
     }
+    std::remove(path.c_str());
     return output;
 }
 
