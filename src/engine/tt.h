@@ -43,6 +43,8 @@ public:
     void markEmpty();
 
     bool probe(PositionHash key, int ply, TableHit& hit) const;
+    // Starts loading the slot of `key`, so a probe soon after finds it cached.
+    void prefetch(PositionHash key) const { __builtin_prefetch(&slot(key)); }
     // Keeps a deeper entry of the same key; anything else is overwritten.
     void store(PositionHash key, int ply, int value, SearchMove move, int depth, Bound bound);
 
