@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "game/interfacesettings.h"
 #include "rules/gamehistory.h"
 #include "rules/types.h"
 
 namespace tamsel {
-
-// Board sizes as the settings store them.
-inline constexpr int kSmallBoard = 1;
-inline constexpr int kMiddleBoard = 2;
-inline constexpr int kBigBoard = 3;
 
 struct PixelPoint {
     int x = 0;

@@ -8,7 +8,7 @@
 
 namespace tamsel {
 
-QColor colourFromBgr(quint32 colour) {
+QColor colourFromBgr(ColourRef colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 

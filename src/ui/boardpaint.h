@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "game/boardgeometry.h"
+#include "game/interfacesettings.h"
 
 namespace tamsel {
 
-// Board colours are stored as 24-bit values with red in the low byte.
-inline constexpr quint32 kStartBoardColour = 10726071;
-inline constexpr quint32 kDefaultBoardColour = 7106614;
-QColor colourFromBgr(quint32 colour);
+// Board colours are kept as 24-bit values with red in the low byte.
+QColor colourFromBgr(ColourRef colour);
 
 // Bold board font; sizes are points at 96 dots per inch, so the board looks
 // the same whatever the screen reports.

@@ -22,7 +22,7 @@ constexpr int kFrameMs = 16;
 BoardView::BoardView(QWidget* parent)
     : QWidget(parent),
       geometry_(BoardGeometry::forSize(kBigBoard)),
-      colour_(kStartBoardColour),
+      colour_(kStartupBoardColour),
       big5_(big5DisplayEnabled()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -44,7 +44,7 @@ void BoardView::setBoardSize(int boardSize, bool compactScreen) {
     rebuild();
 }
 
-void BoardView::setBoardColour(quint32 colour) {
+void BoardView::setBoardColour(ColourRef colour) {
     colour_ = colour & 0xFFFFFF;
     emptyBoard_ = drawEmptyBoard(geometry_, colourFromBgr(colour_), transform_, big5_);
     redrawAll();

@@ -31,8 +31,8 @@ public:
     void setBoardSize(int boardSize, bool compactScreen = false);
     const BoardGeometry& geometry() const { return geometry_; }
     // 24-bit colour, red in the low byte. Redraws everything.
-    void setBoardColour(quint32 colour);
-    quint32 boardColour() const { return colour_; }
+    void setBoardColour(ColourRef colour);
+    ColourRef boardColour() const { return colour_; }
     // Traditional characters on the pieces and the board; taken from the
     // system's language at construction.
     void setBig5Display(bool big5);
@@ -121,7 +121,7 @@ private:
     bool hidden(Square s) const;
 
     BoardGeometry geometry_;
-    quint32 colour_;
+    ColourRef colour_;
     bool big5_;
     std::array<QImage, kImageCount> images_;
     QImage emptyBoard_;

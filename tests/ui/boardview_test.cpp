@@ -18,7 +18,7 @@ QImage grabImage(BoardView& view) {
     return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QColor boardColourOf(quint32 bgr) {
+QColor boardColourOf(ColourRef bgr) {
     return colourFromBgr(bgr);
 }
 
@@ -120,11 +120,11 @@ TEST(BoardView, EmptyBoardHasItsColourGridAndOpenRiver) {
     BoardView view;
     for (int size : kAllSizes) {
         view.setBoardSize(size);
-        view.setBoardColour(kStartBoardColour);
+        view.setBoardColour(kStartupBoardColour);
         view.showBoard(EngineBoard{}, kIdentity);
         const BoardGeometry& g = view.geometry();
         QImage image = grabImage(view);
-        const QColor board = boardColourOf(kStartBoardColour);
+        const QColor board = boardColourOf(kStartupBoardColour);
         EXPECT_EQ(board, QColor(183, 170, 163));
         // Every intersection is on a black line.
         for (Square s = 0; s < kSquares; ++s)
