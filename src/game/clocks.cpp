@@ -1,0 +1,68 @@
+#include "game/clocks.h"
+
+#include "game/gamecontroller.h"
+
+namespace tamsel {
+
+QString clockText(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void Clocks::ChessTimerTimer() {
+    GameState& s = c_.state();
+    GameView& view = c_.view();
+
+    // A game end stored by a handler is carried out here, after that
+    // handler has returned.
+    if (s.deferredEnd >= 0) {
+        const int code = s.deferredEnd;
+        s.deferredEnd = -2;
+        c_.ends().gameOver(code);
+    }
+
+    if (++s.tickCount < 10) return;
+    s.tickCount = 0;
+    const bool counting =
+        !s.startEnabled && ((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer);
+    if (!counting) return;
+
+    if (s.drawCooldown != 0) {
+        if (s.drawCooldown == 199) {
+            view.setControlEnabled(Control::DrawItem, true);
+            s.drawCooldown = 0;
+        } else {
+            ++s.drawCooldown;
+        }
+    }
+    if (s.repentCooldown != 0) {
+        if (s.repentCooldown == 199) {
+            view.setControlEnabled(Control::RepentBtn, true);
+            s.repentCooldown = 0;
+        } else {
+            ++s.repentCooldown;
+        }
+    }
+
+    const Colour panelColour = s.myPanelRed ? kRed : kBlack;
+    if (s.sideToMove == panelColour) {
+        ++s.myClock;
+        view.setLabel(Label::MyTimeLabel, clockText(s.myClock));
+    } else {
+        ++s.enemyClock;
+        view.setLabel(Label::EnemyTimeLabel, clockText(s.enemyClock));
+    }
+
+    if (!s.sameMachine) {
+        if (s.sideToMove == s.mySide) {
+            s.iconPhase = (s.iconPhase + 1) % 100;
+            view.setIconImage(s.iconPhase % 2);
+        } else {
+            view.setIconImage(0);
+        }
+    }
+}
+
+}  // namespace tamsel

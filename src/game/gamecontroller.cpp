@@ -1,0 +1,106 @@
+#include "game/gamecontroller.h"
+
+#include "game/shown.h"
+
+#include <algorithm>
+
+namespace tamsel {
+
+GameController::GameController(GameView& view, SearchEngine& engine, QObject* parent)
+    : QObject(parent),
+      view_(view),
+      engine_(engine),
+      flow_(*this),
+      computer_(*this),
+      ends_(*this),
+      commands_(*this),
+      clocks_(*this) {
+    chessTimer_.setInterval(100);
+    connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
+    engine_.setThinkState(kIdle);
+}
+
+GameController::~GameController() { shutDown(); }
+
+void GameController::shutDown() {
+    chessTimer_.stop();
+    computer_.abandonSearch();
+    computer_.waitForWorker();
+}
+
+void GameController::startUp() {
+    GameState& s = state_;
+    s.versusComputer = s.sameMachine = s.networkMode = false;
+    flow_.gameReset(true);
+    view_.showPlayerPanels(false);
+    view_.setLabel(Label::MyTimeLabel, clockText(0));
+    view_.setLabel(Label::EnemyTimeLabel, clockText(0));
+    view_.setControlEnabled(Control::EndBtn, false);
+    view_.setControlEnabled(Control::DirectFight, true);
+    view_.setControlEnabled(Control::YanShi_Change, true);
+    view_.setControlEnabled(Control::RangZi, false);
+    view_.setControlEnabled(Control::RangZiRedo, false);
+    for (Control control : {Control::ReadLabel, Control::NextLabel, Control::BackLabel,
+                            Control::ZiDong}) {
+        view_.setControlEnabled(control, false);
+    }
+    flow_.setComputerSide(kEmpty);
+    flow_.setLevel(kChuJi, false);
+    s.sideToMove = kRed;
+}
+
+void GameController::setBoardMetrics(int cellWidth, int cellHeight, int verticalMargin) {
+    cellWidth_ = std::max(1, cellWidth);
+    cellHeight_ = std::max(1, cellHeight);
+    verticalMargin_ = verticalMargin;
+}
+
+Square GameController::squareAt(int x, int y) const {
+    const int file = std::clamp(x / cellWidth_, 0, kFiles - 1);
+    const int row = std::clamp((y - verticalMargin_ / 2) / cellHeight_, 0, kRows - 1);
+    return makeSquare(row, file);
+}
+
+bool GameController::showsHandAt(int x, int y) const {
+    const Square square = squareAt(x, y);
+    if (state_.pickedUp || state_.board.isEmpty(square)) return false;
+    return state_.setupMode || state_.board.colours[square] == state_.mySide;
+}
+
+void GameController::setRealTimer(bool on) {
+    realTimer_ = on;
+    if (!on) chessTimer_.stop();
+    else if (state_.chessTimerEnabled) chessTimer_.start();
+}
+
+void GameController::setChessTimerEnabled(bool on) {
+    state_.chessTimerEnabled = on;
+    if (on && realTimer_) {
+        if (!chessTimer_.isActive()) chessTimer_.start();
+    } else {
+        chessTimer_.stop();
+    }
+}
+
+bool GameController::toggleSound() {
+    state_.options.soundOn = !state_.options.soundOn;
+    return state_.options.soundOn;
+}
+
+void GameController::applyOptions(const GameOptions& options) {
+    GameState& s = state_;
+    const GameOptions old = s.options;
+    if (!s.computerIdle && options.threadPriority != old.threadPriority) {
+        computer_.changePriority(options.threadPriority);
+    }
+    s.options = options;
+    if (s.dialogLevel == kZiYouJi) s.limits = options.freeLevel;
+    if (options.evalStyle != old.evalStyle && !s.computerIdle &&
+        engine_.thinkState() == kThinking) {
+        // The search starts again with the new evaluation.
+        computer_.abandonSearch();
+        s.swapRestart = true;
+    }
+}
+
+}  // namespace tamsel

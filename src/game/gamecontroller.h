@@ -1,0 +1,114 @@
+// The game controller: the window's game logic without the widgets. It owns
+// the game state and carries the handler names of the window's controls; the
+// Qt window forwards each event to the handler of the same name, and the
+// controller answers through the GameView. The flows of each concern live in
+// their own classes, all working on the one GameState.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "game/clocks.h"
+#include "game/computerturn.h"
+#include "game/gameends.h"
+#include "game/gameflow.h"
+#include "game/gamestate.h"
+#include "game/gameview.h"
+#include "game/playercommands.h"
+#include "game/searchengine.h"
+
+namespace tamsel {
+
+class GameController : public QObject {
+    Q_OBJECT
+public:
+    GameController(GameView& view, SearchEngine& engine, QObject* parent = nullptr);
+    // Abandons a running search and waits for its thread, so the engine can
+    // be freed after the controller.
+    ~GameController() override;
+
+    GameState& state() { return state_; }
+    const GameState& state() const { return state_; }
+    GameView& view() { return view_; }
+    SearchEngine& engine() { return engine_; }
+    GameFlow& flow() { return flow_; }
+    ComputerTurn& computer() { return computer_; }
+    GameEnds& ends() { return ends_; }
+    PlayerCommands& commands() { return commands_; }
+    Clocks& clocks() { return clocks_; }
+
+    // The state after start-up: no game, empty board, idle controls.
+    void startUp();
+    // Closing the window: abandons the search and waits for its thread.
+    void shutDown();
+
+    // Pixel geometry of the board image: presses are turned into squares
+    // with it. size is 1 small, 2 middle, 3 big.
+    void setBoardMetrics(int cellWidth, int cellHeight, int verticalMargin);
+    Square squareAt(int x, int y) const;
+
+    // Whether ChessTimer really runs. Tests that count clock seconds switch
+    // it off and call ChessTimerTimer themselves.
+    void setRealTimer(bool on);
+    void setChessTimerEnabled(bool on);
+
+    // Handlers, named after the window's controls.
+    void ChessImageMouseDown(MouseButton button, int x, int y) {
+        flow_.ChessImageMouseDown(button, x, y);
+    }
+    void KaiZhanBtnClick() { flow_.KaiZhanBtnClick(); }
+    void DirectFightClick() { flow_.DirectFightClick(); }
+    void RuMenClick() { flow_.levelClick(kRuMen); }
+    void ChuJiClick() { flow_.levelClick(kChuJi); }
+    void ZhongJiClick() { flow_.levelClick(kZhongJi); }
+    void GaoJiClick() { flow_.levelClick(kGaoJi); }
+    void ZiYouJiClick() { flow_.levelClick(kZiYouJi); }
+    void LeftRightBtnClick() { flow_.LeftRightBtnClick(); }
+    void UpDownBtnClick() { flow_.UpDownBtnClick(); }
+    void ForceMoveBtnClick() { computer_.ForceMoveBtnClick(); }
+    void RepentBtnClick() { commands_.RepentBtnClick(); }
+    void RedBtnClick() { commands_.RedBtnClick(); }
+    void BlackBtnClick() { commands_.BlackBtnClick(); }
+    void Com_RedClick() { commands_.Com_RedClick(); }
+    void Com_BlackClick() { commands_.Com_BlackClick(); }
+    void EndBtnClick() { ends_.EndBtnClick(); }
+    void DrawItemClick() { ends_.DrawItemClick(); }
+    void FailItemClick() { ends_.FailItemClick(); }
+    void ChessTimerTimer() { clocks_.ChessTimerTimer(); }
+    // Ctrl+A and Ctrl+Z.
+    void levelUp() { flow_.levelStep(+1); }
+    void levelDown() { flow_.levelStep(-1); }
+    // F12; returns the new state for the settings' check box.
+    bool toggleSound();
+    // The application lost the focus, or the window is being dragged.
+    void putBackHeldPiece() { flow_.putBack(); }
+    // Cursor over the board: the hand over a piece that may be picked.
+    bool showsHandAt(int x, int y) const;
+
+    // The settings dialog's values; a changed evaluation style restarts a
+    // running search, a changed priority applies to it at once.
+    void applyOptions(const GameOptions& options);
+
+public slots:
+    // The computer's search has ended (or a ponder result is used at once).
+    void ThinkDone() { computer_.ThinkDone(); }
+
+private:
+    GameState state_;
+    GameView& view_;
+    SearchEngine& engine_;
+    GameFlow flow_;
+    ComputerTurn computer_;
+    GameEnds ends_;
+    PlayerCommands commands_;
+    Clocks clocks_;
+    QTimer chessTimer_;
+    bool realTimer_ = true;
+    int cellWidth_ = 55;
+    int cellHeight_ = 57;
+    int verticalMargin_ = 50;
+};
+
+}  // namespace tamsel

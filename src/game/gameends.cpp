@@ -1,0 +1,196 @@
+#include "game/gameends.h"
+
+#include "game/clocks.h"
+#include "game/gamecontroller.h"
+#include "game/shown.h"
+#include "rules/boardtransform.h"
+
+namespace tamsel {
+
+bool GameEnds::checkAutomaticEnd() {
+    GameState& s = c_.state();
+    const int n = s.history.count;
+    const int verdict = c_.engine().searchVerdict();
+
+    // Rule 1: fifty moves each without a capture, or the 200-round limit.
+    const bool longGame = n >= 399 && !s.studyMode;
+    const bool quiet = n > 0 && s.history.records[n - 1].quietRun >= 100;
+    if (longGame || quiet) {
+        c_.setChessTimerEnabled(false);
+        const std::string text = longGame ? "达到200回合还没胜，和棋!" : "50回合没有吃子，和棋!";
+        if (s.demoMode) {
+            s.demoMode = false;
+            s.history.count = 0;
+        } else if (s.rankedGame) {
+            c_.view().showMessage(shown(text));
+        } else {
+            offerNewGame(text + "再来一局？", false);
+        }
+        return true;
+    }
+    if (verdict < 1 || verdict > 3) return false;
+    if (s.studyMode) {
+        c_.view().showMessage(shown("对战到此结束！"));
+        s.sideToMove = kNobody;
+        return true;
+    }
+    c_.setChessTimerEnabled(false);
+    if (s.demoMode) {
+        s.demoMode = false;
+        s.history.count = 0;
+        return true;
+    }
+    switch (verdict) {
+        case 1:
+            if (s.rankedGame) c_.view().showMessage(shown("计算机赢了!"));
+            else offerNewGame("计算机赢了!再来一局？", false);
+            break;
+        case 3:
+            if (s.rankedGame) c_.view().showMessage(shown("符合重复走棋和棋规则，和棋!"));
+            else offerNewGame("符合重复走棋和棋规则，和棋了!再来一局？", false);
+            break;
+        default:
+            if (s.rankedGame) c_.view().showMessage(shown("你取得了胜利!"));
+            else offerNewGame("你赢了!再来一局？", true);
+            break;
+    }
+    return true;
+}
+
+void GameEnds::gameOver(int code) {
+    GameState& s = c_.state();
+    GameView& view = c_.view();
+    switch (code) {
+        case 0: view.showMessage(shown("自己失败了，继续努力！")); break;
+        case 1: view.showMessage(shown("对方输了，呵呵！")); break;
+        case 2: view.showMessage(shown("双方握手言和！")); break;
+        default: break;
+    }
+    // Saving games to files comes with the game-file commands; until then
+    // there is nothing to offer.
+    if (s.computerIdle) s.history.count = 0;
+    view.clearMoveList();
+    s.startPosition.clear();
+    if (!s.networkStarted) s.board.clear();
+    if (s.networkMode) fillHalf(s.board, true, s.mySide);
+    if (s.sameMachine || s.versusComputer) {
+        s.mySide = kRed;
+        s.board.setInitial();
+        s.shownTransform = kIdentity;
+    }
+    c_.flow().redraw(false);
+    view.setLabel(Label::MyTimeLabel, clockText(0));
+    view.setLabel(Label::EnemyTimeLabel, clockText(0));
+}
+
+void GameEnds::prepareNextGame(bool afterWin) {
+    GameState& s = c_.state();
+    GameView& view = c_.view();
+    // Game over puts red back with the player; the next game is meant to
+    // give the player the other colour, so the change is made after it.
+    const Colour next = opponent(s.mySide);
+    gameOver(-1);
+    s.mySide = next;
+    c_.flow().gameReset(true);
+    fillHalf(s.board, false, opponent(s.mySide));
+    s.shownTransform = shownTransformOf(s.board);
+    s.startEnabled = true;
+    view.setControlEnabled(Control::KaiZhanBtn, true);
+    view.setControlEnabled(Control::NewGame, false);
+    s.history.count = 0;
+    if (!afterWin) s.sideToMove = opponent(s.mySide);
+    c_.flow().redraw(false);
+}
+
+void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
+    GameState& s = c_.state();
+    if (c_.view().ask(Question{shown(question), {}, {}, {}, false})) {
+        prepareNextGame(afterWin);
+    } else {
+        s.sideToMove = kNobody;
+    }
+}
+
+void GameEnds::DrawItemClick() {
+    GameState& s = c_.state();
+    GameView& view = c_.view();
+    // Draw offers to a network opponent are negotiated; that comes with
+    // the network game.
+    if (s.networkMode || !(s.versusComputer || s.sameMachine)) return;
+    const PieceCounts counts = countPieces(s.board);
+    const Colour computer = opponent(s.mySide);
+    const int attackers = counts.of(computer, kChariot) + counts.of(computer, kHorse) +
+                          counts.of(computer, kCannon) + counts.of(computer, kSoldier);
+    const bool agrees = attackers == 0 || (s.lastScoreLow && s.history.count >= 20);
+    if (!agrees) {
+        view.showMessage(shown("计算机不同意和棋！"));
+        return;
+    }
+    if (s.rankedGame) {
+        c_.setChessTimerEnabled(false);
+        view.showMessage(shown("计算机同意言和！"));
+        if (s.options.soundOn) view.playSound(Sound::End);
+        return;
+    }
+    if (!view.ask(Question{shown("计算机同意言和！再来一局？"), {}, {}, {}, false})) return;
+    if (s.options.soundOn) view.playSound(Sound::End);
+    c_.setChessTimerEnabled(false);
+    c_.computer().abandonSearch();
+    prepareNextGame(false);
+    s.shownTransform = s.mySide == kRed ? kIdentity : kHalfTurn;
+    for (Control control : {Control::RedBtn, Control::BlackBtn, Control::Com_Red,
+                            Control::Com_Black}) {
+        view.setControlEnabled(control, true);
+    }
+}
+
+void GameEnds::FailItemClick() {
+    GameState& s = c_.state();
+    GameView& view = c_.view();
+    if (!((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer)) return;
+    if (!view.ask(Question{shown("真的要认输?"), {}, {}, {}, false})) return;
+    view.addChatLine(shown("革命尚未成功,同志仍需努力"), ChatKind::Notice);
+    s.networkStarted = false;
+    s.mySide = opponent(s.mySide);
+    s.deferredEnd = s.sameMachine ? 10 : 0;
+    c_.flow().gameReset(false);
+    s.startEnabled = true;
+    view.setControlEnabled(Control::KaiZhanBtn, true);
+    view.setControlEnabled(Control::NewGame, false);
+    if (s.options.soundOn) view.playSound(Sound::End);
+    c_.computer().abandonSearch();
+}
+
+void GameEnds::EndBtnClick() {
+    GameState& s = c_.state();
+    GameView& view = c_.view();
+    Question question{shown("真的要退出该局?"), shown("请确定"), shown("真的!"), shown("按错了"),
+                      true};
+    if (!view.ask(question)) return;
+    c_.computer().abandonSearch();
+    s.versusComputer = false;
+    s.swapRestart = false;
+    s.takeBackTag = 0;
+    s.redBtnDown = s.blackBtnDown = false;
+    for (Control control : {Control::RedBtn, Control::BlackBtn, Control::Com_Red,
+                            Control::Com_Black}) {
+        view.setControlChecked(control, false);
+    }
+    s.networkMode = s.sameMachine = s.rankedGame = false;
+    s.predictedOrigin = kNoPrediction;
+    gameOver(-1);
+    view.showPlayerPanels(false);
+    c_.flow().gameReset(true);
+    view.setControlEnabled(Control::EndBtn, false);
+    for (Control control : {Control::NewGame, Control::RestoreQiJu, Control::BaiJu,
+                            Control::YanShi_Change, Control::DirectFight}) {
+        view.setControlEnabled(control, true);
+    }
+    view.setControlEnabled(Control::Save, false);
+    view.setControlEnabled(Control::SaveAs, false);
+    view.setControlEnabled(Control::RangZi, false);
+    s.sideToMove = kRed;
+    s.setupMode = false;
+}
+
+}  // namespace tamsel

@@ -1,0 +1,33 @@
+// How a game ends: the automatic ends tested after every computer move, the
+// common closing procedure, the offer of a new game with the colours
+// changed, the computer's draw decision, resignation and the end button.
+#pragma once
+
+#include <string>
+
+namespace tamsel {
+
+class GameController;
+
+class GameEnds {
+public:
+    explicit GameEnds(GameController& controller) : c_(controller) {}
+
+    // After the computer's move has been applied: true when the game ended.
+    bool checkAutomaticEnd();
+    // Result codes: 0 the local player lost, 1 the opponent lost, 2 draw
+    // agreed; any other value shows no notice.
+    void gameOver(int code);
+    // The "再来一局" question; afterWin keeps the side to move.
+    void offerNewGame(const std::string& question, bool afterWin);
+    void DrawItemClick();
+    void FailItemClick();
+    void EndBtnClick();
+
+private:
+    void prepareNextGame(bool afterWin);
+
+    GameController& c_;
+};
+
+}  // namespace tamsel

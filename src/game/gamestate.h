@@ -1,0 +1,133 @@
+// Everything the controller knows about the game on the board, in one place.
+// Written only on the user-interface thread; the worker thread sees none of
+// it (it gets copies through the engine's inputs).
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "rules/engineboard.h"
+#include "rules/gamehistory.h"
+
+namespace tamsel {
+
+// sideToMove when nobody may move: the game was frozen after its end.
+inline constexpr std::uint8_t kNobody = 32;
+
+// Values of the engine's thinkState.
+inline constexpr int kThinking = 1;
+inline constexpr int kPondering = 2;
+inline constexpr int kIdle = 3;
+
+// Origin byte of predictedReply when there is no prediction.
+inline constexpr std::uint8_t kNoPrediction = 128;
+
+// The take-back mark: set while a take-back interrupted a running search.
+inline constexpr int kTakeBackMark = 50;
+
+// Levels, in the order of the level table.
+inline constexpr int kRuMen = 0;
+inline constexpr int kChuJi = 1;
+inline constexpr int kZhongJi = 2;
+inline constexpr int kGaoJi = 3;
+inline constexpr int kZiYouJi = 4;
+
+struct LevelLimits {
+    int levelCode;
+    int softMs;
+    int hardMs;
+};
+
+// The level table: index, soft and hard limit per level.
+inline constexpr std::array<LevelLimits, 5> kLevelTable{{
+    {0, 500, 5000},
+    {1, 4000, 10000},
+    {2, 9000, 25000},
+    {3, 16000, 50000},
+    {4, 30000, 90000},
+}};
+
+// The way the free level limits the computer's thinking (settings dialog).
+enum class FreeLevelMode { TimeAndDepth = 0, TimePerMove = 1, Depth = 2 };
+
+// The options of the settings dialog as the game uses them.
+struct GameOptions {
+    bool soundOn = true;
+    bool notSaveAsk = false;      // no save question at the end of a game
+    bool displayResult = true;    // thinking information after computer moves
+    bool backThink = false;       // think on the opponent's time
+    int threadPriority = 3;       // 3 normal, 2 lower, 1 lowest, 0 idle
+    int evalStyle = 0;            // 0 complex, 1 simple
+    bool changeIconOnly = true;   // a side change swaps the panels, not the board
+    bool timeControl = false;     // the search's fixed time per move
+    LevelLimits freeLevel{4, 10000, 30000};
+};
+
+struct GameState {
+    // The rules board as shown, and its orientation code.
+    EngineBoard board;
+    int shownTransform = 1;
+    GameHistory history;
+
+    std::uint8_t mySide = kRed;
+    std::uint8_t sideToMove = kRed;
+    bool versusComputer = false;
+    bool sameMachine = false;
+    bool networkMode = false;
+    bool networkStarted = false;
+    bool studyMode = false;
+    bool guessMode = false;
+    bool setupMode = false;
+    bool setupDone = false;
+    bool rankedGame = false;
+    bool demoMode = false;
+    bool inGame = false;
+    bool choicePending = false;
+    bool computerIdle = true;
+    bool pickedUp = false;
+    Square selectedSquare = 0;
+    QString handicapCode;
+    bool swapRestart = false;
+    int moveDelay = 500;
+
+    // The computer's turn.
+    std::uint8_t predictedDestination = 0;
+    std::uint8_t predictedOrigin = kNoPrediction;
+    bool ponderMissed = false;
+    bool ponderDone = false;
+    int takeBackTag = 0;  // kTakeBackMark while a take-back interrupted a search
+    // The search's lastScoreLow as last taken over (the draw rule reads it);
+    // set when a game starts and handed to every search.
+    bool lastScoreLow = true;
+
+    // Levels: the values handed to the search, and the new-game dialog's level.
+    LevelLimits limits = kLevelTable[kChuJi];
+    int maxDepth = 30;
+    int dialogLevel = kChuJi;
+
+    // Buttons whose state the game logic reads back.
+    bool startEnabled = false;  // KaiZhanBtn
+    bool redBtnDown = false;
+    bool blackBtnDown = false;
+
+    // Clocks and the jobs of the 100 ms timer.
+    bool chessTimerEnabled = false;
+    int tickCount = 0;
+    int myClock = 0;
+    int enemyClock = 0;
+    int drawCooldown = 0;
+    int repentCooldown = 0;
+    int deferredEnd = -1;
+    int iconPhase = 0;
+    bool myPanelUpper = false;
+    bool myPanelRed = true;  // colour of the local player's panel
+
+    PieceCounts counts;
+    std::string startPosition;  // board string of the game's first position
+    QString myName = QStringLiteral("自己");
+
+    GameOptions options;
+};
+
+}  // namespace tamsel

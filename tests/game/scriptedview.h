@@ -1,0 +1,121 @@
+// A view for the controller tests: it records what the controller shows and
+// answers its questions from a script.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <deque>
+#include <map>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "game/gameview.h"
+
+// Readable Qt strings in test failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{';
+    for (const QString& text : list) *os << '"' << text.toStdString() << "\" ";
+    *os << '}';
+}
+QT_END_NAMESPACE
+
+namespace tamsel::test {
+
+class ScriptedView : public GameView {
+public:
+    void setControlEnabled(Control control, bool enabled) override { enabled_[control] = enabled; }
+    void setControlChecked(Control control, bool checked) override { checked_[control] = checked; }
+    void setLabel(Label label, const QString& text, LabelColour colour) override {
+        labels[label] = text;
+        if (colour != LabelColour::Unchanged) labelColours[label] = colour;
+    }
+    void setLabelColour(Label label, LabelColour colour) override { labelColours[label] = colour; }
+    void setPicture(Panel panel, Picture picture) override { pictures[panel] = picture; }
+    void showPlayerPanels(bool shown) override { panelsShown = shown; }
+    void setMyPanelUpper(bool upper) override { myPanelUpper = upper; }
+
+    void addMoveLine(const QString& line) override { moveLines << line; }
+    void removeLastMoveLine() override {
+        if (!moveLines.isEmpty()) moveLines.removeLast();
+    }
+    void clearMoveList() override { moveLines.clear(); }
+    void selectLastMoveLine() override {}
+    void setMoveListColoured(bool coloured) override { moveListColoured = coloured; }
+
+    void addChatLine(const QString& text, ChatKind kind) override { chat.emplace_back(text, kind); }
+    void clearChat() override { chat.clear(); }
+
+    bool ask(const Question& question) override {
+        questions << question.text;
+        if (answers.empty()) return defaultAnswer;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showMessage(const QString& text) override { messages << text; }
+
+    void showBoard(const EngineBoard& shown, int transform, Square lastFrom,
+                   Square lastTo) override {
+        board = shown;
+        shownTransform = transform;
+        marks = {lastFrom, lastTo};
+    }
+    void animateMove(const EngineBoard& after, int transform, Square from, Square to, int delayMs,
+                     Sound sound) override {
+        board = after;
+        shownTransform = transform;
+        animations.push_back({from, to, delayMs});
+        animationThreads.push_back(QThread::currentThread());
+        if (sound != Sound::None) sounds.push_back(sound);
+    }
+    void pickUp(Square square) override { held = square; }
+    void putBack() override { held = -1; }
+    void playSound(Sound sound) override { sounds.push_back(sound); }
+    void setIconImage(int image) override { iconImage = image; }
+
+    bool enabled(Control control) const {
+        auto it = enabled_.find(control);
+        return it != enabled_.end() && it->second;
+    }
+    bool checked(Control control) const {
+        auto it = checked_.find(control);
+        return it != checked_.end() && it->second;
+    }
+    QStringList chatTexts() const {
+        QStringList out;
+        for (const auto& [text, kind] : chat) out << text;
+        return out;
+    }
+
+    struct Animation {
+        Square from, to;
+        int delayMs;
+    };
+
+    std::map<Control, bool> enabled_, checked_;
+    std::map<Label, QString> labels;
+    std::map<Label, LabelColour> labelColours;
+    std::map<Panel, Picture> pictures;
+    bool panelsShown = false;
+    bool myPanelUpper = false;
+    QStringList moveLines;
+    bool moveListColoured = false;
+    std::vector<std::pair<QString, ChatKind>> chat;
+    QStringList questions, messages;
+    std::deque<bool> answers;
+    bool defaultAnswer = false;
+    EngineBoard board;
+    int shownTransform = 1;
+    std::pair<Square, Square> marks{-1, -1};
+    std::vector<Animation> animations;
+    std::vector<QThread*> animationThreads;
+    std::vector<Sound> sounds;
+    Square held = -1;
+    int iconImage = 0;
+};
+
+}  // namespace tamsel::test
