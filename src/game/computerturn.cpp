@@ -48,7 +48,7 @@ void ComputerTurn::startThinking(Colour colour) {
     if (workerAlive()) {
         // An abandoned search is still winding down on the engine: a second
         // thread must not share it. Its end starts this search.
-        engine.setThinkState(kIdle);
+        engine.setThinkState(kThinkIdle);
         engine.requestStop();
         deferredStart_ = colour;
         return;
@@ -57,7 +57,7 @@ void ComputerTurn::startThinking(Colour colour) {
     engine.setGameHistory(s.history);
     pushLimits();
     engine.clearStop();
-    engine.setThinkState(kThinking);
+    engine.setThinkState(kThinkNormal);
     startWorker(colour, s.options.threadPriority);
 }
 
@@ -67,7 +67,7 @@ void ComputerTurn::startPonder() {
     engine.clearStop();
     s.computerIdle = false;
     s.ponderDone = s.ponderMissed = false;
-    engine.setThinkState(kPondering);
+    engine.setThinkState(kThinkPonder);
     engine.setGameHistory(s.history);
     engine.setPonderInput(s.predictedOrigin, s.predictedDestination, s.sideToMove);
     pushLimits();
@@ -76,13 +76,13 @@ void ComputerTurn::startPonder() {
 
 void ComputerTurn::abandonSearch() {
     GameState& s = c_.state();
-    c_.engine().setThinkState(kIdle);
+    c_.engine().setThinkState(kThinkIdle);
     if (!s.computerIdle) c_.engine().requestStop();
     deferredStart_.reset();
 }
 
 void ComputerTurn::changePriority(int priority) {
-    if (worker_ && c_.engine().thinkState() == kThinking) worker_->changePriority(priority);
+    if (worker_ && c_.engine().thinkState() == kThinkNormal) worker_->changePriority(priority);
 }
 
 void ComputerTurn::waitForWorker() {
@@ -114,7 +114,7 @@ void ComputerTurn::ThinkDone() {
 
     // Step 1. A discarded result; a side change or a take-back may want a
     // search for the new position.
-    if (thinkState != kThinking && thinkState != kPondering) {
+    if (thinkState != kThinkNormal && thinkState != kThinkPonder) {
         const Colour computer = opponent(s.mySide);
         bool restart = false;
         if (s.swapRestart) {
@@ -134,7 +134,7 @@ void ComputerTurn::ThinkDone() {
     }
 
     // Step 2. A ponder search ended.
-    if (thinkState == kPondering) {
+    if (thinkState == kThinkPonder) {
         if (s.ponderMissed) {
             s.ponderMissed = false;
             startThinking(flow.computerColour());
@@ -174,7 +174,7 @@ void ComputerTurn::ThinkDone() {
         flow.redraw(true);
         s.sideToMove = s.mySide;
     }
-    engine.setThinkState(kIdle);
+    engine.setThinkState(kThinkIdle);
 
     // Step 4. The automatic ends.
     if (c_.ends().checkAutomaticEnd()) {
@@ -254,7 +254,7 @@ void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
     GameState& s = c_.state();
     SearchEngine& engine = c_.engine();
     if (origin == s.predictedOrigin && destination == s.predictedDestination) {
-        engine.setThinkState(kThinking);
+        engine.setThinkState(kThinkNormal);
         if (s.ponderDone) {
             s.ponderDone = false;
             s.computerIdle = false;
@@ -277,7 +277,7 @@ void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
 void ComputerTurn::ForceMoveBtnClick() {
     const GameState& s = c_.state();
     if (!s.versusComputer || s.rankedGame || s.startEnabled || s.computerIdle) return;
-    if (c_.engine().thinkState() != kThinking) return;
+    if (c_.engine().thinkState() != kThinkNormal) return;
     if (c_.engine().engineMove() == -1) return;
     c_.engine().requestStop();
 }

@@ -17,7 +17,7 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       clocks_(*this) {
     chessTimer_.setInterval(100);
     connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
-    engine_.setThinkState(kIdle);
+    engine_.setThinkState(kThinkIdle);
 }
 
 GameController::~GameController() { shutDown(); }
@@ -47,18 +47,6 @@ void GameController::startUp() {
     flow_.setComputerSide(kEmpty);
     flow_.setLevel(kChuJi, false);
     s.sideToMove = kRed;
-}
-
-void GameController::setBoardMetrics(int cellWidth, int cellHeight, int verticalMargin) {
-    cellWidth_ = std::max(1, cellWidth);
-    cellHeight_ = std::max(1, cellHeight);
-    verticalMargin_ = verticalMargin;
-}
-
-Square GameController::squareAt(int x, int y) const {
-    const int file = std::clamp(x / cellWidth_, 0, kFiles - 1);
-    const int row = std::clamp((y - verticalMargin_ / 2) / cellHeight_, 0, kRows - 1);
-    return makeSquare(row, file);
 }
 
 bool GameController::showsHandAt(int x, int y) const {
@@ -96,7 +84,7 @@ void GameController::applyOptions(const GameOptions& options) {
     s.options = options;
     if (s.dialogLevel == kZiYouJi) s.limits = options.freeLevel;
     if (options.evalStyle != old.evalStyle && !s.computerIdle &&
-        engine_.thinkState() == kThinking) {
+        engine_.thinkState() == kThinkNormal) {
         // The search starts again with the new evaluation.
         computer_.abandonSearch();
         s.swapRestart = true;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "game/boardgeometry.h"
 #include "game/clocks.h"
 #include "game/computerturn.h"
 #include "game/gameends.h"
@@ -45,9 +46,10 @@ public:
     void shutDown();
 
     // Pixel geometry of the board image: presses are turned into squares
-    // with it. size is 1 small, 2 middle, 3 big.
-    void setBoardMetrics(int cellWidth, int cellHeight, int verticalMargin);
-    Square squareAt(int x, int y) const;
+    // with it.
+    void setBoardGeometry(const BoardGeometry& geometry) { geometry_ = geometry; }
+    const BoardGeometry& boardGeometry() const { return geometry_; }
+    Square squareAt(int x, int y) const { return geometry_.squareAt(x, y); }
 
     // Whether ChessTimer really runs. Tests that count clock seconds switch
     // it off and call ChessTimerTimer themselves.
@@ -106,9 +108,7 @@ private:
     Clocks clocks_;
     QTimer chessTimer_;
     bool realTimer_ = true;
-    int cellWidth_ = 55;
-    int cellHeight_ = 57;
-    int verticalMargin_ = 50;
+    BoardGeometry geometry_ = BoardGeometry::forSize(kBigBoard);
 };
 
 }  // namespace tamsel

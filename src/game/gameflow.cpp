@@ -187,9 +187,9 @@ void GameFlow::applyUserMove(Square to) {
         redraw(true);
         s.sideToMove = opponent(s.mySide);
         const int thinkState = c_.engine().thinkState();
-        if (thinkState == kPondering) {
+        if (thinkState == kThinkPonder) {
             c_.computer().userMovedWhilePondering(origin, destination);
-        } else if (s.history.count < 2 || thinkState == kIdle) {
+        } else if (s.history.count < 2 || thinkState == kThinkIdle) {
             c_.computer().startThinking(computerColour());
         }
         // Otherwise a search is already running (after a side change) and

@@ -16,9 +16,9 @@ namespace tamsel {
 inline constexpr std::uint8_t kNobody = 32;
 
 // Values of the engine's thinkState.
-inline constexpr int kThinking = 1;
-inline constexpr int kPondering = 2;
-inline constexpr int kIdle = 3;
+inline constexpr int kThinkNormal = 1;
+inline constexpr int kThinkPonder = 2;
+inline constexpr int kThinkIdle = 3;
 
 // Origin byte of predictedReply when there is no prediction.
 inline constexpr std::uint8_t kNoPrediction = 128;

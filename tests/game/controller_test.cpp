@@ -38,12 +38,9 @@ bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
 
 class ControllerTest : public ::testing::Test {
 protected:
-    static constexpr int kCell = 55, kRowHeight = 57, kMargin = 50;
-
     void SetUp() override {
         controller = std::make_unique<GameController>(view, engine);
         controller->setRealTimer(false);
-        controller->setBoardMetrics(kCell, kRowHeight, kMargin);
         controller->startUp();
     }
     void TearDown() override {
@@ -55,8 +52,8 @@ protected:
 
     // A press in the middle of a shown square.
     void click(Square s, MouseButton button = MouseButton::Left) {
-        controller->ChessImageMouseDown(button, fileOf(s) * kCell + kCell / 2,
-                                        kMargin / 2 + rowOf(s) * kRowHeight + kRowHeight / 2);
+        const PixelPoint p = controller->boardGeometry().clickPoint(s);
+        controller->ChessImageMouseDown(button, p.x, p.y);
     }
     void move(Square from, Square to) {
         click(from);
@@ -163,13 +160,6 @@ TEST_F(ControllerTest, PressesThatMayNotMoveAreIgnored) {
     EXPECT_EQ(view.moveLines.size(), 2);
 }
 
-TEST_F(ControllerTest, PressesOffTheBoardMapToTheEdgeSquares) {
-    EXPECT_EQ(controller->squareAt(-5, -5), 0);
-    EXPECT_EQ(controller->squareAt(10000, 10000), 89);
-    EXPECT_EQ(controller->squareAt(kCell * 8 + 1, 0), 8);
-    EXPECT_EQ(controller->squareAt(0, kMargin / 2 + kRowHeight * 9 + 1), 81);
-}
-
 TEST_F(ControllerTest, WindowStaysResponsiveWhileTheComputerThinks) {
     controller->DirectFightClick();
     engine.gateThinks = true;
@@ -265,7 +255,7 @@ TEST_P(PonderTest, ReplyDecidesWhatTheComputerPlays) {
             break;
         case Reply::PredictedWhileRunning:
             move(o, d);
-            EXPECT_EQ(engine.thinkState(), kThinking);
+            EXPECT_EQ(engine.thinkState(), kThinkNormal);
             EXPECT_EQ(view.moveLines.size(), 3);
             engine.release();
             ASSERT_TRUE(waitFor([&] { return view.moveLines.size() == 4; }));
