@@ -58,8 +58,9 @@ Geometry buildGeometry() {
     for (Square s = 0; s < kSquares; ++s) {
         for (int d = 0; d < 8; ++d) {
             const int t = stepFrom(s, kHorseOffsets[d]);
-            if (t >= 0) addJump(g.horse[s], t, s + kHorseLegs[d]);
-            if (t >= 0) addJump(g.horseAttack[s], t, s + kHorseAttackLegs[d]);
+            if (t < 0) continue;
+            addJump(g.horse[s], t, s + kHorseLegs[d]);
+            addJump(g.horseAttack[s], t, s + kHorseAttackLegs[d]);
         }
         for (Colour c : {kBlack, kRed}) {
             for (int d = 0; d < 4; ++d) {
@@ -119,6 +120,23 @@ struct Side {
     static constexpr bool isForward(Square from, Square to) { return view(to) > view(from); }
 };
 
+// Row and file of each square, looked up rather than divided out.
+constexpr auto buildRowFile() {
+    std::array<std::array<std::uint8_t, kSquares>, 2> t{};
+    for (Square s = 0; s < kSquares; ++s) {
+        t[0][s] = static_cast<std::uint8_t>(rowOf(s));
+        t[1][s] = static_cast<std::uint8_t>(fileOf(s));
+    }
+    return t;
+}
+constexpr auto kRowFile = buildRowFile();
+constexpr int rowAt(Square s) {
+    return kRowFile[0][s];
+}
+constexpr int fileAt(Square s) {
+    return kRowFile[1][s];
+}
+
 // The pieces along one line from a square to the edge of the board.
 struct Ray {
     unsigned pieces;  // bit i set: a piece stands i + 1 steps away
@@ -162,7 +180,7 @@ struct Board {
     // Calls visit(ray) for the four lines from s: left, right, up, down.
     template <class Visit>
     void forEachRay(Square s, Visit&& visit) const {
-        const int r = rowOf(s), f = fileOf(s);
+        const int r = rowAt(s), f = fileAt(s);
         visit(Ray{static_cast<unsigned>(rowMirrored[r]) >> (kFiles - f), f, -1});
         visit(Ray{static_cast<unsigned>(row[r]) >> (f + 1), kFiles - 1 - f, +1});
         visit(Ray{static_cast<unsigned>(fileMirrored[f]) >> (kRows - r), r, -kFiles});
@@ -225,8 +243,8 @@ int generalSightBonus(const Board& b, Square cannon, Square general, const Tally
 }
 
 // ---------------------------------------------------------------------------
-// The six variants. piece<C>() gives a piece's terms beyond material and
-// placement in C's view; tally<C>() the terms of the piece counts in C's view.
+// The six variants. piece<C, K>() gives the terms of a piece of kind K beyond
+// material and placement, in C's view; tally<C>() the terms of the piece counts.
 
 struct ComplexOpening {
     template <Colour C, PieceKind K>
@@ -618,19 +636,19 @@ std::array<std::uint64_t, 2> occupiedSquares(const EngineBoard& board) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
     const std::uint8_t* colours = board.colours.data();
-    std::array<std::uint64_t, 2> bits{};
-    for (int i = 0; i < 11; ++i) {
+    const auto eightSquares = [colours](int first) {
         std::uint64_t x;
-        std::memcpy(&x, colours + 8 * i, 8);
+        std::memcpy(&x, colours + first, 8);
         x ^= kEmpty * kOnes;  // zero bytes are the empty squares
         const std::uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
         // Gathers the eight high bits into the top byte.
-        const std::uint64_t packed = (nonZero >> 7) * 0x0102040810204080 >> 56;
-        bits[i >> 3] |= packed << (8 * (i & 7));
-    }
-    for (Square s = 88; s < kSquares; ++s)
-        bits[1] |= std::uint64_t{colours[s] != kEmpty} << (s - 64);
-    return bits;
+        return (nonZero >> 7) * 0x0102040810204080 >> 56;
+    };
+    std::uint64_t low = 0, high = 0;
+    for (int i = 0; i < 8; ++i) low |= eightSquares(8 * i) << (8 * i);
+    for (int i = 0; i < 3; ++i) high |= eightSquares(64 + 8 * i) << (8 * i);
+    for (Square s = 88; s < kSquares; ++s) high |= std::uint64_t{colours[s] != kEmpty} << (s - 64);
+    return {low, high};
 }
 
 // One pass over the pieces: lines, piece lists and material with placement.
@@ -649,7 +667,7 @@ void readBoard(const EngineBoard& board, EvalPhase phase, Board& b) {
     for (int word = 0; word < 2; ++word) {
         for (std::uint64_t bits = occupied[word]; bits; bits &= bits - 1) {
             const Square s = word * 64 + std::countr_zero(bits);
-            const int r = rowOf(s), f = fileOf(s);
+            const int r = rowAt(s), f = fileAt(s);
             row[r] |= static_cast<std::uint16_t>(1u << f);
             file[f] |= static_cast<std::uint16_t>(1u << r);
             const unsigned colour = colours[s], kind = kinds[s];
@@ -753,9 +771,11 @@ int evaluate(const EngineBoard& board, Colour sideToMove, int ply, const PieceCo
     Board b(board);
     readBoard(board, phase, b);
     const Colour waiting = opponent(sideToMove);
-    const int generals = waiting * kKinds + kGeneral;
-    if (b.count[generals] > 0 && generalAttacked(b, b.squares[generals][0], waiting))
-        return 20000 - ply;
+    if (waiting <= kRed) {
+        const int generals = waiting * kKinds + kGeneral;
+        if (b.count[generals] > 0 && generalAttacked(b, b.squares[generals][0], waiting))
+            return 20000 - ply;
+    }
     const int tenths = blackTenths(b, counts, phase, style);
     return (sideToMove == kBlack ? tenths : -tenths) / 10;
 }
