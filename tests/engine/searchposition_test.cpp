@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -234,7 +235,6 @@ struct PerftCase {
 // Counts agree with fairy-stockfish's `go perft` and the rules generator.
 const PerftCase kPerftCases[] = {
     {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1", 3, 79666},
-    {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1", 4, 3290240},
     {"r1ba1a3/4kn3/2n1b4/pNp1p1p1p/4c4/6P2/P1P2R2P/1CcC5/9/2BAKAB2 w - - 0 1", 3, 43929},
     {"1cbak4/9/n2a5/2p1p3p/5cp2/2n2N3/6PCP/3AB4/2C6/3A1K1N1 w - - 0 1", 3, 8620},
     {"5a3/3k5/3aR4/9/5r3/5n3/9/3A1A3/5K3/9 w - - 0 1", 4, 110256},
@@ -251,6 +251,29 @@ TEST(SearchPosition, PerftMatchesTheRulesGenerator) {
         EXPECT_EQ(rules, c.nodes);
         EXPECT_EQ(searchPerft(p, c.depth), rules);
     }
+}
+
+}  // namespace
+}  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+// The foundation's oracle table (fairy-stockfish counts), read line by line.
+TEST(SearchPosition, PerftMatchesTheOracleTable) {
+    std::ifstream in(std::string(TAMSEL_TEST_DATA) + "/perft.txt");
+    ASSERT_TRUE(in) << "tests/data/perft.txt";
+    int checked = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t a = line.find(';'), b = line.rfind(';');
+        ASSERT_NE(a, b) << line;
+        SearchPosition p = positionFromFen(line.substr(0, a));
+        const int depth = std::stoi(line.substr(a + 1, b - a - 1));
+        EXPECT_EQ(searchPerft(p, depth), std::stoull(line.substr(b + 1))) << line;
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
 }
 
 }  // namespace

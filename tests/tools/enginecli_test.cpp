@@ -8,7 +8,14 @@
 
 #include <unistd.h>
 
+#include "rules/engineboard.h"
+#include "rules/positionhash.h"
+
 namespace {
+
+using tamsel::EngineBoard;
+using tamsel::PositionHash;
+using tamsel::positionHash;
 
 std::string runEngine(const std::string& input) {
     // ctest runs tests in parallel processes: each input file gets its own name.
@@ -84,3 +91,147 @@ TEST(EngineCli, BadInputIsReportedAndThePositionKept) {
 }
 
 }  // namespace
+
+// --- Searching.
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++n;
+    return n;
+}
+
+TEST(EngineCliSearch, DepthSearchReportsEachIterationAndTheBestMove) {
+    const std::string out = runEngine("setoption name OwnBook value false\nposition startpos\n"
+                                      "go depth 4\n");
+    for (int d = 1; d <= 4; ++d)
+        EXPECT_TRUE(contains(out, "info depth " + std::to_string(d) + " score cp ")) << out;
+    EXPECT_TRUE(contains(out, " nodes ")) << out;
+    EXPECT_TRUE(contains(out, " nps ")) << out;
+    EXPECT_TRUE(contains(out, " time ")) << out;
+    EXPECT_TRUE(contains(out, " pv ")) << out;
+    EXPECT_FALSE(contains(out, "info depth 5"));
+    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+    EXPECT_TRUE(contains(out, " ponder ")) << out;
+    EXPECT_FALSE(contains(out, "error")) << out;
+}
+
+TEST(EngineCliSearch, MatesAndPositionsWithoutAMove) {
+    std::string out = runEngine("position fen 3k5/9/9/9/9/9/9/9/R8/1R2K4 w - - 0 1\ngo depth 5\n");
+    EXPECT_TRUE(contains(out, "info depth 1 score mate 1 ")) << out;
+    EXPECT_TRUE(contains(out, "bestmove a1d1\n")) << out;
+    // Mate in two for red, seen from black after red's first move.
+    out = runEngine("position fen 3a5/9/3k5/9/8N/4R4/4c1C2/9/4K4/1p7 w - - 0 1\ngo depth 3\n");
+    EXPECT_TRUE(contains(out, "score mate 2 ")) << out;
+    out = runEngine("position fen 3R1k3/1R7/9/9/9/9/9/9/9/4K4 b - - 0 1\ngo depth 3\n");
+    EXPECT_TRUE(contains(out, "score mate 0 ")) << out;
+    EXPECT_TRUE(contains(out, "bestmove (none)\n")) << out;
+    // A chariot is worth about 1060.
+    out = runEngine("position fen 3aka3/9/9/9/9/9/9/9/9/R2K5 b - - 0 1\ngo depth 1\n");
+    const std::size_t at = out.find("info depth 1 score cp -");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int cp = std::stoi(out.substr(at + 23));
+    EXPECT_GT(cp, 600) << out;
+    EXPECT_LT(cp, 1400) << out;
+}
+
+TEST(EngineCliSearch, NodesMovetimeAndClockLimits) {
+    for (const char* go : {"go nodes 3000", "go movetime 150", "go wtime 3000 btime 3000",
+                           "go wtime 3000 winc 100 btime 10 binc 0 movestogo 5", "go depth 2 movetime 5000"}) {
+        const std::string out =
+            runEngine(std::string("setoption name OwnBook value false\nposition startpos\n") + go + "\n");
+        EXPECT_EQ(count(out, "bestmove "), 1) << go << '\n' << out;
+        EXPECT_FALSE(contains(out, "error")) << go << '\n' << out;
+    }
+}
+
+TEST(EngineCliSearch, InfiniteAndPonderWaitForTheirCue) {
+    // The search answers isready at once and holds its move until stop.
+    std::string out = runEngine("position startpos\ngo infinite\nisready\nposition startpos moves h2e2\n"
+                                "ponderhit\nstop\nisready\n");
+    EXPECT_EQ(count(out, "readyok"), 2);
+    EXPECT_TRUE(contains(out, "error: a search is running until stop; 'position' was ignored")) << out;
+    EXPECT_TRUE(contains(out, "error: ponderhit without a go ponder")) << out;
+    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+    EXPECT_LT(out.find("readyok"), out.find("bestmove")) << out;
+
+    out = runEngine("setoption name Level value 入门\nposition startpos moves h2e2\ngo ponder\n"
+                    "ponderhit\n");
+    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+    out = runEngine("position startpos moves h2e2 h9g7\ngo ponder depth 3\nstop\n");
+    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+    // End of input stops an endless search too.
+    out = runEngine("position startpos\ngo infinite\n");
+    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+}
+
+TEST(EngineCliSearch, OptionsAndBadInput) {
+    const char* good[] = {
+        "setoption name Level value 入门",     "setoption name Level value 入门级",
+        "setoption name Level value 中级",     "setoption name Level value advanced",
+        "setoption name Level value 自由",     "setoption name Level value 自由 time 5 20",
+        "setoption name Level value 自由 fixed 2", "setoption name Level value free depth 6",
+        "setoption name EvalStyle value simple", "setoption name EvalStyle value 复杂",
+        "setoption name Hash value 1",         "setoption name OwnBook value false",
+        "setoption name UCI_Variant value xiangqi",
+    };
+    const char* bad[] = {
+        "setoption name Level value 大师",      "setoption name Level value 自由 time 5",
+        "setoption name Level value 自由 time 0 9", "setoption name Level value 自由 depth 99",
+        "setoption name Level value 初级 2",    "setoption name Level",
+        "setoption name EvalStyle value fancy", "setoption name Hash value 0",
+        "setoption name Hash value lots",      "setoption name Hash value 999999",
+        "setoption name OwnBook value maybe",  "setoption name BookFile value /no/such/book.dat",
+        "setoption name Colour value red",     "setoption Level",
+        "go depth 0",                          "go depth 99",
+        "go depth x",                          "go movetime -5",
+        "go nodes",                            "go wtime soon",
+        "go searchmoves h2e2",                 "go sideways",
+        "bench 0",                             "ponderhit",
+    };
+    std::string input;
+    for (const char* line : good) input += std::string(line) + "\n";
+    input += "position startpos\n";
+    for (const char* line : bad) input += std::string(line) + "\n";
+    input += "go depth 2\n";
+    const std::string out = runEngine(input);
+    EXPECT_EQ(count(out, "info string error: "), static_cast<int>(std::size(bad))) << out;
+    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+
+    // A search needs a position first.
+    EXPECT_TRUE(contains(runEngine("go depth 1\n"), "info string error: go needs a position"));
+}
+
+TEST(EngineCliSearch, BenchSignatureIsRepeatable) {
+    const std::string first = runEngine("bench 3\n");
+    const std::string second = runEngine("setoption name Hash value 1\nbench 3\n");
+    const std::size_t at = first.find("Nodes searched: ");
+    ASSERT_NE(at, std::string::npos) << first;
+    const std::string signature = first.substr(at, first.find('\n', at) - at);
+    EXPECT_TRUE(contains(second, signature)) << second;
+    EXPECT_TRUE(contains(first, "Nodes/second: ")) << first;
+}
+
+TEST(EngineCliSearch, BookMovesComeFromTheBookFile) {
+    EngineBoard start;
+    start.setInitial();
+    const PositionHash key = positionHash(start, 0);
+    const std::string path = ::testing::TempDir() + "cli_book_" + std::to_string(getpid()) + ".dat";
+    {
+        std::ofstream book(path, std::ios::binary);
+        auto put = [&](std::uint64_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) book.put(static_cast<char>(v >> (8 * i) & 0xff));
+        };
+        put(1, 4);
+        put(key & 0xffffffff, 4);
+        put(key >> 32, 4);
+        put(7067, 2);  // h2e2
+        put(1, 1);
+        put(0, 1);
+    }
+    const std::string out =
+        runEngine("setoption name BookFile value " + path + "\nposition startpos\ngo depth 3\n");
+    std::remove(path.c_str());
+    EXPECT_FALSE(contains(out, "info depth")) << out;
+    EXPECT_TRUE(contains(out, "bestmove h2e2\n") || contains(out, "bestmove b2e2\n")) << out;
+}

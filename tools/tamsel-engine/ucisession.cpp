@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/benchpositions.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
 
@@ -25,11 +26,13 @@ bool parseInt(const std::string& text, long long& value) {
 }
 
 constexpr int kMaxPerftDepth = 8;
+constexpr int kMaxBenchDepth = 20;
 
 }  // namespace
 
 void UciSession::setStartPosition() {
     board_.setInitial();
+    positionGiven_ = false;
     side_ = kRed;
     history_.count = 0;
 }
@@ -40,17 +43,43 @@ bool UciSession::handle(std::string_view line) {
     const std::vector<std::string> words = splitWords(line);
     if (words.empty()) return true;
     const std::string& cmd = words[0];
-    if (cmd == "quit") return false;
+    if (cmd == "quit") {
+        search_.stop();
+        search_.waitForSearch();
+        return false;
+    }
+    if (cmd == "stop") {
+        search_.stop();
+        return true;
+    }
+    if (cmd != "isready" && cmd != "ponderhit" && search_.running()) {
+        if (search_.endless()) {
+            std::lock_guard lock(outMutex_);
+            error("a search is running until stop; '" + cmd + "' was ignored");
+            out_.flush();
+            return true;
+        }
+        search_.waitForSearch();
+    }
+    std::lock_guard lock(outMutex_);
     if (cmd == "uci") {
-        out_ << "id name Tamsel 1.46\nid author Tamsel developers\nuciok\n";
+        out_ << "id name Tamsel 1.46\nid author Tamsel developers\n";
+        search_.printOptions();
+        out_ << "uciok\n";
     } else if (cmd == "isready") {
         out_ << "readyok\n";
+    } else if (cmd == "ponderhit") {
+        if (auto why = search_.ponderHit()) error(*why);
     } else if (cmd == "ucinewgame") {
         setStartPosition();
     } else if (cmd == "position") {
         commandPosition(words);
     } else if (cmd == "go") {
         commandGo(words);
+    } else if (cmd == "setoption") {
+        commandSetOption(words);
+    } else if (cmd == "bench") {
+        commandBench(words);
     } else if (cmd == "d") {
         commandDisplay();
     } else {
@@ -95,11 +124,32 @@ void UciSession::commandPosition(const std::vector<std::string>& words) {
     board_ = board;
     side_ = side;
     history_ = *history;
+    positionGiven_ = true;
 }
 
 void UciSession::commandGo(const std::vector<std::string>& words) {
     if (words.size() >= 2 && words[1] == "perft") return commandPerft(words);
-    error("unsupported go command");
+    if (!positionGiven_) return error("go needs a position first: position startpos or position fen ...");
+    if (auto why = search_.go(words, board_, side_, history_)) error(*why);
+}
+
+// setoption name <name> [value <value>]; both may hold spaces.
+void UciSession::commandSetOption(const std::vector<std::string>& words) {
+    if (words.size() < 3 || words[1] != "name")
+        return error("setoption needs 'name <option> [value <value>]'");
+    std::string name, value;
+    std::size_t i = 2;
+    for (; i < words.size() && words[i] != "value"; ++i) name += (name.empty() ? "" : " ") + words[i];
+    for (++i; i < words.size(); ++i) value += (value.empty() ? "" : " ") + words[i];
+    if (auto why = search_.setOption(name, value)) error(*why);
+}
+
+void UciSession::commandBench(const std::vector<std::string>& words) {
+    long long depth = kBenchDepth;
+    if (words.size() > 2 || (words.size() == 2 && (!parseInt(words[1], depth) || depth < 1 ||
+                                                   depth > kMaxBenchDepth)))
+        return error("bench takes an optional depth from 1 to " + std::to_string(kMaxBenchDepth));
+    search_.bench(static_cast<int>(depth));
 }
 
 void UciSession::commandPerft(const std::vector<std::string>& words) {
