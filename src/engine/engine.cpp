@@ -31,10 +31,14 @@ void Engine::resizeTable(std::size_t entries) {
     table_ = std::make_unique<TranspositionTable>(entries);
 }
 
+void Engine::publishMove(int move) {
+    std::atomic_ref<int>(engineMove).store(move, std::memory_order_relaxed);
+}
+
 void Engine::prepareSearch() {
     for (auto& row : line_) row.fill(0);
     lineLength_.fill(0);
-    engineMove = -1;
+    publishMove(-1);
     searchVerdict = kVerdictNone;
     // A search stopped before its first iteration falls back on this line,
     // which must not be one of an earlier position.
@@ -56,7 +60,7 @@ int Engine::bookMove(int maxPlies) {
 void Engine::think(Colour side, const GameHistory& history) {
     prepareSearch();
     position_.setUp(position_.board, history, side);
-    engineMove = bookMove(kThinkBookPlies);
+    publishMove(bookMove(kThinkBookPlies));
     DisplayLine.clear();
     if (engineMove > 0) return;
     iterativeDeepening();
@@ -70,7 +74,7 @@ void Engine::ponder(Colour gameSideToMove, const GameHistory& history) {
         !position_.playOnPath(predictedReply))
         return;
     position_.resetRoot();
-    engineMove = bookMove(kPonderBookPlies);
+    publishMove(bookMove(kPonderBookPlies));
     if (engineMove > 0) return;
     iterativeDeepening();
 }

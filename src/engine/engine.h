@@ -84,7 +84,9 @@ public:
     std::atomic<bool> stopSearch{false};
     std::atomic<int> thinkState{kIdle};
 
-    // --- Results, read once the worker has ended.
+    // --- Results, read once the worker has ended. engineMove is written
+    // atomically, so a controller may also peek at it (through
+    // std::atomic_ref) while the search runs.
     int engineMove = -1;
     int searchVerdict = kVerdictNone;
     bool lastScoreLow = false;
@@ -122,7 +124,7 @@ private:
     void iterativeDeepening();
     int rootSearch(int alpha, int beta, int depth);
     int interiorSearch(int alpha, int beta, int depth, bool nullAllowed, bool inCheck);
-    int quiescenceSearch(int alpha, int beta);
+    int quiescenceSearch(int alpha, int beta, bool inCheck);
     void checkTime();
     void rebuildLine(int depth, int remaining);
     int evaluateHere() const;
@@ -132,6 +134,7 @@ private:
     // engine.cpp
     void prepareSearch();
     int bookMove(int maxPlies);
+    void publishMove(int move);
     std::int64_t now() const { return tick_(); }
     bool pondering() const { return thinkState.load(std::memory_order_relaxed) == kPondering; }
 

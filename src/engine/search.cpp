@@ -112,10 +112,10 @@ void Engine::iterativeDeepening() {
 
         // Step 3. A stopped iteration leaves the previous one's move.
         if (stop_) {
-            engineMove = engineMoveOf(DisplayLine.moves[1]);
+            publishMove(engineMoveOf(DisplayLine.moves[1]));
             break;
         }
-        engineMove = lineLength_[1] > 1 ? engineMoveOf(line_[1][1]) : 0;
+        publishMove(lineLength_[1] > 1 ? engineMoveOf(line_[1][1]) : 0);
         completedDepth_ = depth;
 
         // Step 4. Killer moves stay, their scores are forgotten.
@@ -327,7 +327,8 @@ int Engine::interiorSearch(int alpha, int beta, int depth, bool nullAllowed, boo
     }
 
     // Step 8.
-    if (depth + extension <= 0) return quiescenceSearch(alpha, beta);
+    // In check the extension keeps the depth above 0: the side to move is not in check here.
+    if (depth + extension <= 0) return quiescenceSearch(alpha, beta, false);
 
     // Step 9.
     SearchMoveList list;
@@ -398,7 +399,7 @@ int Engine::interiorSearch(int alpha, int beta, int depth, bool nullAllowed, boo
     return best;
 }
 
-int Engine::quiescenceSearch(int alpha, int beta) {
+int Engine::quiescenceSearch(int alpha, int beta, bool inCheck) {
     SearchPosition& p = position_;
     const int ply = p.ply;
 
@@ -418,7 +419,6 @@ int Engine::quiescenceSearch(int alpha, int beta) {
     applyBonuses(list, bonusContext(NodeKind::Interior, 0), followLine_);
 
     // Step 4.
-    const bool inCheck = p.sideToMoveInCheck();
     int best = -kInfinity;
     bool anyLegal = false;
     while (const SearchMove move = pickNext(list)) {
@@ -428,7 +428,7 @@ int Engine::quiescenceSearch(int alpha, int beta) {
         if (legal) {
             anyLegal = true;
             ++quiescenceNodes_;
-            score = -quiescenceSearch(-beta, -alpha);
+            score = -quiescenceSearch(-beta, -alpha, p.moveGaveCheck());
         }
         p.unmakeMove();
         if (legal && score > best) {

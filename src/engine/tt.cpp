@@ -26,6 +26,7 @@ TranspositionTable::TranspositionTable(std::size_t entries) {
         entries_ = 1;
         table_.reset(static_cast<Entry*>(std::calloc(2, sizeof(Entry))));
     }
+    reciprocal_ = ~static_cast<unsigned __int128>(0) / entries_ + 1;
 }
 
 void TranspositionTable::markEmpty() {

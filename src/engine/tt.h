@@ -35,6 +35,8 @@ public:
     explicit TranspositionTable(std::size_t entries = kDefaultTableEntries);
 
     std::size_t size() const { return entries_; }
+    // The slot of a key: key mod size().
+    std::size_t slotOf(PositionHash key) const { return slotIndex(key); }
     // False when the allocation failed; the table then holds one entry.
     bool allocated() const { return allocationOk_; }
 
@@ -63,10 +65,22 @@ private:
         void operator()(Entry* p) const;
     };
 
-    Entry& slot(PositionHash key) const { return table_[key % entries_]; }
+    // key mod entries without a division (Lemire's direct remainder with a
+    // 128-bit reciprocal, exact for every 64-bit key): the search asks for a
+    // slot twice per node, and a 64-bit divide costs more than the rest of
+    // the probe.
+    std::size_t slotIndex(PositionHash key) const {
+        const unsigned __int128 low = reciprocal_ * key;
+        const auto high = static_cast<std::uint64_t>(low >> 64);
+        const auto lowest = static_cast<std::uint64_t>(low);
+        const unsigned __int128 d = entries_;
+        return static_cast<std::size_t>((high * d + ((lowest * d) >> 64)) >> 64);
+    }
+    Entry& slot(PositionHash key) const { return table_[slotIndex(key)]; }
 
     std::unique_ptr<Entry[], FreeDeleter> table_;
     std::size_t entries_ = 1;
+    unsigned __int128 reciprocal_ = 0;  // floor((2^128 - 1) / entries) + 1
     std::uint16_t generation_ = 0;
     bool allocationOk_ = true;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tamsel {
 namespace {
 
@@ -74,6 +76,21 @@ TEST(TranspositionTable, StampsSurviveWrapping) {
     table.store(12, 1, 1, 0x0101, 3, Bound::Exact);
     ASSERT_TRUE(table.probe(12, 1, hit));
     EXPECT_EQ(hit.depth, 3);
+}
+
+TEST(TranspositionTable, TheSlotIsTheKeyModuloTheSize) {
+    std::mt19937_64 random(99);
+    for (std::size_t entries : {std::size_t{1}, std::size_t{3}, std::size_t{1000}, std::size_t{26'137'695}}) {
+        TranspositionTable table(entries);
+        for (PositionHash key : {PositionHash{0}, PositionHash{1}, ~PositionHash{0},
+                                 ~PositionHash{0} - 1, PositionHash{entries},
+                                 PositionHash{entries} * 3 - 1})
+            EXPECT_EQ(table.slotOf(key), key % entries) << entries << ' ' << key;
+        for (int i = 0; i < 20000; ++i) {
+            const PositionHash key = random();
+            ASSERT_EQ(table.slotOf(key), key % entries) << entries << ' ' << key;
+        }
+    }
 }
 
 TEST(TranspositionTable, DefaultSizeAllocatesWithoutTouchingTheTable) {
