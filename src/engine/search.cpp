@@ -3,6 +3,7 @@
 // repeated-check and mate-threat extensions, and a capture-only quiescence
 // search. Scores are from the side to move's view; 20000 is infinity and a
 // side without a legal move at ply p scores p - 20001.
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -103,7 +104,9 @@ void Engine::iterativeDeepening() {
     phase_ = selectEvalPhase(p.counts, p.pathLength);
     const int rootPly = p.ply;
 
-    for (int depth = 1; depth <= MaxDepth; ++depth) {
+    // The line tables have kMaxPly columns; deeper iterations could not be recorded.
+    const int maxDepth = std::min(MaxDepth, kMaxPly - 2);
+    for (int depth = 1; depth <= maxDepth; ++depth) {
         // Step 2. One iteration.
         followLine_ = true;
         iterationDepth_ = depth;
