@@ -93,13 +93,14 @@ TEST(TranspositionTable, TheSlotIsTheKeyModuloTheSize) {
     }
 }
 
-TEST(TranspositionTable, DefaultSizeAllocatesWithoutTouchingTheTable) {
-    TranspositionTable table;
-    EXPECT_TRUE(table.allocated());
-    EXPECT_EQ(table.size(), 26'137'695u);
-    table.markEmpty();
+TEST(TranspositionTable, DefaultSizeIsTheProgramsMemoryFigure) {
+    // Allocating it is left to the benchmarks: tests keep to small tables.
+    EXPECT_EQ(kDefaultTableEntries, 914'819'346u / 35);
+    TranspositionTable tiny(0);
+    EXPECT_EQ(tiny.size(), 1u);
+    tiny.store(3, 1, 7, 0x0102, 2, Bound::Exact);
     TableHit hit;
-    EXPECT_FALSE(table.probe(12345, 1, hit));
+    EXPECT_TRUE(tiny.probe(3, 1, hit));
 }
 
 }  // namespace

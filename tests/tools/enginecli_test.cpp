@@ -92,7 +92,11 @@ TEST(EngineCli, BadInputIsReportedAndThePositionKept) {
 
 }  // namespace
 
-// --- Searching.
+// --- Searching. Each search keeps to a small table.
+
+std::string runSearch(const std::string& input) {
+    return runEngine("setoption name Hash value 4\n" + input);
+}
 
 int count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -102,7 +106,7 @@ int count(const std::string& text, const std::string& part) {
 }
 
 TEST(EngineCliSearch, DepthSearchReportsEachIterationAndTheBestMove) {
-    const std::string out = runEngine("setoption name OwnBook value false\nposition startpos\n"
+    const std::string out = runSearch("setoption name OwnBook value false\nposition startpos\n"
                                       "go depth 4\n");
     for (int d = 1; d <= 4; ++d)
         EXPECT_TRUE(contains(out, "info depth " + std::to_string(d) + " score cp ")) << out;
@@ -117,17 +121,17 @@ TEST(EngineCliSearch, DepthSearchReportsEachIterationAndTheBestMove) {
 }
 
 TEST(EngineCliSearch, MatesAndPositionsWithoutAMove) {
-    std::string out = runEngine("position fen 3k5/9/9/9/9/9/9/9/R8/1R2K4 w - - 0 1\ngo depth 5\n");
+    std::string out = runSearch("position fen 3k5/9/9/9/9/9/9/9/R8/1R2K4 w - - 0 1\ngo depth 5\n");
     EXPECT_TRUE(contains(out, "info depth 1 score mate 1 ")) << out;
     EXPECT_TRUE(contains(out, "bestmove a1d1\n")) << out;
     // Mate in two for red, seen from black after red's first move.
-    out = runEngine("position fen 3a5/9/3k5/9/8N/4R4/4c1C2/9/4K4/1p7 w - - 0 1\ngo depth 3\n");
+    out = runSearch("position fen 3a5/9/3k5/9/8N/4R4/4c1C2/9/4K4/1p7 w - - 0 1\ngo depth 3\n");
     EXPECT_TRUE(contains(out, "score mate 2 ")) << out;
-    out = runEngine("position fen 3R1k3/1R7/9/9/9/9/9/9/9/4K4 b - - 0 1\ngo depth 3\n");
+    out = runSearch("position fen 3R1k3/1R7/9/9/9/9/9/9/9/4K4 b - - 0 1\ngo depth 3\n");
     EXPECT_TRUE(contains(out, "score mate 0 ")) << out;
     EXPECT_TRUE(contains(out, "bestmove (none)\n")) << out;
     // A chariot is worth about 1060.
-    out = runEngine("position fen 3aka3/9/9/9/9/9/9/9/9/R2K5 b - - 0 1\ngo depth 1\n");
+    out = runSearch("position fen 3aka3/9/9/9/9/9/9/9/9/R2K5 b - - 0 1\ngo depth 1\n");
     const std::size_t at = out.find("info depth 1 score cp -");
     ASSERT_NE(at, std::string::npos) << out;
     const int cp = std::stoi(out.substr(at + 23));
@@ -139,7 +143,7 @@ TEST(EngineCliSearch, NodesMovetimeAndClockLimits) {
     for (const char* go : {"go nodes 3000", "go movetime 150", "go wtime 3000 btime 3000",
                            "go wtime 3000 winc 100 btime 10 binc 0 movestogo 5", "go depth 2 movetime 5000"}) {
         const std::string out =
-            runEngine(std::string("setoption name OwnBook value false\nposition startpos\n") + go + "\n");
+            runSearch(std::string("setoption name OwnBook value false\nposition startpos\n") + go + "\n");
         EXPECT_EQ(count(out, "bestmove "), 1) << go << '\n' << out;
         EXPECT_FALSE(contains(out, "error")) << go << '\n' << out;
     }
@@ -147,7 +151,7 @@ TEST(EngineCliSearch, NodesMovetimeAndClockLimits) {
 
 TEST(EngineCliSearch, InfiniteAndPonderWaitForTheirCue) {
     // The search answers isready at once and holds its move until stop.
-    std::string out = runEngine("position startpos\ngo infinite\nisready\nposition startpos moves h2e2\n"
+    std::string out = runSearch("position startpos\ngo infinite\nisready\nposition startpos moves h2e2\n"
                                 "ponderhit\nstop\nisready\n");
     EXPECT_EQ(count(out, "readyok"), 2);
     EXPECT_TRUE(contains(out, "error: a search is running until stop; 'position' was ignored")) << out;
@@ -155,13 +159,13 @@ TEST(EngineCliSearch, InfiniteAndPonderWaitForTheirCue) {
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
     EXPECT_LT(out.find("readyok"), out.find("bestmove")) << out;
 
-    out = runEngine("setoption name Level value 入门\nposition startpos moves h2e2\ngo ponder\n"
+    out = runSearch("setoption name Level value 入门\nposition startpos moves h2e2\ngo ponder\n"
                     "ponderhit\n");
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
-    out = runEngine("position startpos moves h2e2 h9g7\ngo ponder depth 3\nstop\n");
+    out = runSearch("position startpos moves h2e2 h9g7\ngo ponder depth 3\nstop\n");
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
     // End of input stops an endless search too.
-    out = runEngine("position startpos\ngo infinite\n");
+    out = runSearch("position startpos\ngo infinite\n");
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
 }
 
@@ -194,17 +198,17 @@ TEST(EngineCliSearch, OptionsAndBadInput) {
     input += "position startpos\n";
     for (const char* line : bad) input += std::string(line) + "\n";
     input += "go depth 2\n";
-    const std::string out = runEngine(input);
+    const std::string out = runSearch(input);
     EXPECT_EQ(count(out, "info string error: "), static_cast<int>(std::size(bad))) << out;
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
 
     // A search needs a position first.
-    EXPECT_TRUE(contains(runEngine("go depth 1\n"), "info string error: go needs a position"));
+    EXPECT_TRUE(contains(runSearch("go depth 1\n"), "info string error: go needs a position"));
 }
 
 TEST(EngineCliSearch, BenchSignatureIsRepeatable) {
-    const std::string first = runEngine("bench 3\n");
-    const std::string second = runEngine("setoption name Hash value 1\nbench 3\n");
+    const std::string first = runSearch("bench 3\n");
+    const std::string second = runSearch("setoption name Hash value 1\nbench 3\n");
     const std::size_t at = first.find("Nodes searched: ");
     ASSERT_NE(at, std::string::npos) << first;
     const std::string signature = first.substr(at, first.find('\n', at) - at);
@@ -230,7 +234,7 @@ TEST(EngineCliSearch, BookMovesComeFromTheBookFile) {
         put(0, 1);
     }
     const std::string out =
-        runEngine("setoption name BookFile value " + path + "\nposition startpos\ngo depth 3\n");
+        runSearch("setoption name BookFile value " + path + "\nposition startpos\ngo depth 3\n");
     std::remove(path.c_str());
     EXPECT_FALSE(contains(out, "info depth")) << out;
     EXPECT_TRUE(contains(out, "bestmove h2e2\n") || contains(out, "bestmove b2e2\n")) << out;
