@@ -44,7 +44,9 @@ BonusContext Engine::bonusContext(NodeKind kind, SearchMove tableMove) const {
     c.kind = kind;
     c.tableMove = tableMove;
     c.recaptureSquare = p.pathLength > 0 ? p.lastRecord().destination : -1;
-    c.lineMove = p.ply < lineLength_[1] ? line_[1][p.ply] : 0;
+    // Row 1 as it stands: the root resets only its length when an iteration
+    // starts, so the columns still hold the previous iteration's line.
+    c.lineMove = line_[1][p.ply];
     c.killers = &killers_.ply[p.ply];
     return c;
 }
