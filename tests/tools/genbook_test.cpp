@@ -1,0 +1,175 @@
+// The book generator's two halves that decide what lands in the book: reading
+// a UCI engine's analysis (a scripted stand-in engine here) and growing the
+// tree from stored analyses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "booktree.h"
+#include "rules/fen.h"
+#include "rules/movegen.h"
+#include "uciengine.h"
+
+namespace tamsel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stand-in for Fairy-Stockfish: ranks 1-10, an unfinished last iteration,
+// a bound line and a mate score, all of which the reader must see through.
+constexpr const char* kScriptedEngine = R"(#!/bin/sh
+while read -r line; do
+  case "$line" in
+    uci) printf 'id name Fairy-Stockfish scripted\noption name MultiPV type spin\noption name UCI_Variant type combo\nuciok\n' ;;
+    isready) echo readyok ;;
+    go*) printf '%s\n' \
+      'info depth 13 seldepth 15 multipv 1 score cp 50 pv h3e3 h10g8' \
+      'info depth 13 seldepth 15 multipv 2 score cp 40 pv b3e3 b10c8' \
+      'info depth 13 seldepth 15 multipv 3 score mate 3 pv h1g3' \
+      'info depth 14 currmove h3e3 currmovenumber 1' \
+      'info depth 14 seldepth 16 multipv 1 score cp 60 upperbound pv c4c5' \
+      'info depth 14 seldepth 18 multipv 1 score cp 55 pv h3e3 h10g8 h1g3' \
+      'info depth 14 seldepth 18 multipv 2 score cp 52 pv i1i2' \
+      'bestmove h3e3 ponder h10g8' ;;
+    quit) exit 0 ;;
+  esac
+done
+)";
+
+TEST(GenBookEngine, ReadsTheLastReportOfEachLineInOurNotation) {
+    const std::string path = ::testing::TempDir() + "scripted-engine.sh";
+    std::ofstream(path) << kScriptedEngine;
+    fs::permissions(path, fs::perms::owner_all);
+    UciEngine engine;
+    std::string error;
+    ASSERT_TRUE(engine.start(path, EngineSettings{}, error)) << error;
+    EXPECT_EQ(engine.rankBase(), 1);
+    EXPECT_TRUE(engine.supportsMultiPv());
+    const auto lines = engine.analyse(std::string(kInitialFen), 3);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].move, "h2e2");
+    EXPECT_EQ(lines[0].score, 55);
+    EXPECT_EQ(lines[0].depth, 14);
+    EXPECT_EQ(lines[1].move, "i0i1");
+    EXPECT_EQ(lines[1].depth, 14);
+    // The third line never finished depth 14: it stays at 13 for the tree to reject.
+    EXPECT_EQ(lines[2].move, "h0g2");
+    EXPECT_EQ(lines[2].depth, 13);
+    EXPECT_EQ(lines[2].score, 30000 - 3);
+}
+
+class GenBookTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = ::testing::TempDir() + "genbook-analysis.txt";
+        fs::remove(path_);
+        std::string error;
+        ASSERT_TRUE(store_.open(path_, "# test settings", error)) << error;
+    }
+    void analysed(const std::string& fen, std::vector<AnalysedMove> lines) {
+        store_.add(canonicalFen(fen), Analysis{std::move(lines), 1.0});
+    }
+    std::string path_;
+    AnalysisStore store_;
+    GrowthRules rules_;
+};
+
+TEST_F(GenBookTree, StartsWithTheStartPosition) {
+    BookTree tree(rules_, store_);
+    tree.grow();
+    ASSERT_EQ(tree.wanted().size(), 1u);
+    EXPECT_EQ(tree.wanted()[0].fen, std::string(kInitialFen));
+    EXPECT_EQ(tree.wanted()[0].multiPv, rules_.rootMultiPv);
+    EXPECT_TRUE(tree.positions().empty());
+}
+
+// Close moves are played (weight A) up to the branching limit, mirror twins
+// count as one line, further sound moves get weight B, and the rest are left out.
+TEST_F(GenBookTree, ClassifiesMovesByTheirGapToTheBest) {
+    const std::string start(kInitialFen);
+    rules_.branching = {2};
+    analysed(start, {{"h2e2", 50, 14},
+                     {"b2e2", 48, 14},    // mirror twin of h2e2: played too
+                     {"h0g2", 40, 14},    // second line
+                     {"g3g4", 38, 14},    // close, but no room for a third line
+                     {"c3c4", 30, 13},    // too shallow
+                     {"i0i1", 20, 14},    // gap 30: beyond every margin
+                     {"a3a4", 26, 14}});  // gap 24: sound
+    BookTree tree(rules_, store_);
+    tree.grow();
+    ASSERT_FALSE(tree.positions().empty());
+    const auto& moves = tree.positions()[0].moves;
+    std::vector<std::tuple<std::string, int, int>> got;
+    for (const auto& m : moves) got.emplace_back(m.move, m.weightA, m.weightB);
+    const std::vector<std::tuple<std::string, int, int>> expected = {
+        {"h2e2", 100, 0}, {"b2e2", 96, 0}, {"h0g2", 80, 0}, {"g3g4", 0, 18}, {"a3a4", 0, 6}};
+    EXPECT_EQ(got, expected);
+
+    // Wanted next: black's answers to all 44 first moves, mirror pairs once,
+    // the played ones first.
+    std::set<std::string> wanted;
+    for (const auto& w : tree.wanted()) {
+        EXPECT_EQ(w.ply, 1);
+        EXPECT_EQ(w.phase, 0);
+        wanted.insert(w.fen);
+    }
+    EXPECT_EQ(wanted.size(), tree.wanted().size());
+    EXPECT_EQ(tree.wanted()[0].fen, canonicalFen(fenAfter(start, "h2e2")));
+    EXPECT_EQ(tree.wanted()[1].fen, canonicalFen(fenAfter(start, "h0g2")));
+    std::set<std::string> firstMoves;
+    EngineBoard board;
+    Colour side;
+    parseFen(start, board, side);
+    GameHistory history;
+    MoveList legal;
+    generateLegalMoves(board, history, side, legal);
+    ASSERT_EQ(legal.count, 44);
+    for (int i = 0; i < legal.count; ++i)
+        firstMoves.insert(canonicalFen(fenAfter(
+            start, coordinateMove(legal.moves[i].origin, legal.moves[i].destination))));
+    EXPECT_EQ(wanted, firstMoves);
+}
+
+// Past the first plies only the best move is played, and a line is followed
+// (phase 1) beyond the coverage ply up to its end.
+TEST_F(GenBookTree, FollowsPlayedMovesOnlyAlongPlayedPaths) {
+    rules_.branching = {1};
+    rules_.closurePly = 2;
+    rules_.lineEndPly = 3;
+    const std::string start(kInitialFen);
+    const std::string p1 = fenAfter(start, "h2e2");
+    const std::string p2 = fenAfter(p1, "h9g7");
+    analysed(start, {{"h2e2", 50, 14}});
+    analysed(p1, {{"h9g7", -40, 14}, {"h7e7", -45, 14}});
+    BookTree tree(rules_, store_);
+    tree.grow();
+    ASSERT_FALSE(tree.wanted().empty());
+    // All other first moves are coverage (phase 0); the next ply of the played line is phase 1.
+    EXPECT_EQ(tree.wanted().back().fen, canonicalFen(p2));
+    EXPECT_EQ(tree.wanted().back().ply, 2);
+    EXPECT_EQ(tree.wanted().back().phase, 1);
+    for (const auto& w : tree.wanted()) EXPECT_NE(w.fen, canonicalFen(fenAfter(p1, "h7e7")));
+
+    analysed(p2, {{"h0g2", 30, 14}});
+    BookTree longer(rules_, store_);
+    longer.grow();
+    for (const auto& w : longer.wanted()) EXPECT_EQ(w.ply, 1);  // the line has reached its end
+}
+
+TEST(GenBookMirror, CanonicalFormIsTheSmallerOfThePositionAndItsImage) {
+    const std::string start(kInitialFen);
+    const std::string left = fenAfter(start, "b2e2");
+    const std::string right = fenAfter(start, "h2e2");
+    bool mirrored = false;
+    EXPECT_EQ(canonicalFen(left, &mirrored), std::min(left, right));
+    EXPECT_EQ(mirrored, left > right);
+    EXPECT_EQ(mirrorMove("b2e2"), "h2e2");
+    EXPECT_TRUE(isSymmetric(start));
+    EXPECT_FALSE(isSymmetric(left));
+    EXPECT_EQ(fenAfter(start, "h2h8"), "");
+}
+
+}  // namespace
+}  // namespace tamsel
