@@ -106,4 +106,22 @@ std::vector<int> OpeningBook::list(const EngineBoard& board, int plies) const {
     return found;
 }
 
+std::vector<BookListing> OpeningBook::listWithWeights(const EngineBoard& board,
+                                                      int plies) const {
+    std::vector<BookListing> found;
+    int collected = 0;
+    forEachMove(board, plies, [&](int move, const BookRecord& r) {
+        if (collected >= kMaxListed) return;
+        ++collected;
+        for (auto& listed : found)
+            if (listed.move == move) {
+                listed.weightA += r.weightA;
+                listed.weightB += r.weightB;
+                return;
+            }
+        found.push_back({move, r.weightA, r.weightB});
+    });
+    return found;
+}
+
 }  // namespace tamsel

@@ -4,6 +4,7 @@
 // weight A, or to weight B when every weight A is 0.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ struct BookRecord {
     std::uint16_t move;  // origin * 100 + destination, canonical orientation
     std::uint8_t weightA;
     std::uint8_t weightB;
+};
+
+// One move of a position's listing with its weights added up over every
+// record that gives it, from the position and from its mirror image: the
+// weights a draw actually uses.
+struct BookListing {
+    int move;  // origin * 100 + destination
+    int weightA;
+    int weightB;
+
+    friend auto operator<=>(const BookListing&, const BookListing&) = default;
 };
 
 class OpeningBook {
@@ -50,6 +62,8 @@ public:
     // Every distinct move the book holds for the position and for its mirror
     // image (mirrored back), in the order found.
     std::vector<int> list(const EngineBoard& board, int plies) const;
+    // The same moves in the same order, each with its summed weights.
+    std::vector<BookListing> listWithWeights(const EngineBoard& board, int plies) const;
 
 private:
     // Index of the last record whose hash is <= `hash` (the caller walks down

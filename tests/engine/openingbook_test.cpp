@@ -126,6 +126,30 @@ TEST_F(OpeningBookTest, RepeatedMovesAddUpAndListOnce) {
     EXPECT_EQ(listed.size(), 2u);
 }
 
+// The weights shown next to a listed move are the ones a draw uses: summed
+// over repeated records, and over the mirror image in a symmetric position.
+TEST_F(OpeningBookTest, ListingWithWeightsSumsWhatTheDrawSums) {
+    OpeningBook book;
+    ASSERT_TRUE(book.load(writeBook("w.dat", {{hash, kH7e7, 3, 0},
+                                             {hash, kH7e7, 2, 1},
+                                             {hash, kC6c5, 0, 4}})));
+    const auto listed = book.listWithWeights(board, 1);
+    ASSERT_EQ(listed.size(), 2u);
+    std::vector<int> moves;
+    for (const auto& l : listed) moves.push_back(l.move);
+    EXPECT_EQ(moves, book.list(board, 1));
+    for (const auto& l : listed)
+        EXPECT_EQ(l, (l.move == kH7e7 ? BookListing{kH7e7, 5, 1} : BookListing{kC6c5, 0, 4}));
+
+    constexpr std::uint16_t kH2e2 = 70 * 100 + 67, kB2e2 = 64 * 100 + 67, kE3e4 = 58 * 100 + 49;
+    ASSERT_TRUE(book.load(writeBook("ws.dat", {{positionHash(start, 0), kH2e2, 6, 0},
+                                              {positionHash(start, 0), kB2e2, 4, 0},
+                                              {positionHash(start, 0), kE3e4, 5, 0}})));
+    const auto symmetric = book.listWithWeights(start, 0);
+    EXPECT_EQ(std::set<BookListing>(symmetric.begin(), symmetric.end()),
+              (std::set<BookListing>{{kH2e2, 10, 0}, {kB2e2, 10, 0}, {kE3e4, 10, 0}}));
+}
+
 TEST_F(OpeningBookTest, MissingEmptyAndShortFiles) {
     OpeningBook book;
     EXPECT_FALSE(book.load(::testing::TempDir() + "no-such-book.dat"));
