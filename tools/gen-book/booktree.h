@@ -18,7 +18,7 @@ struct GrowthRules {
     int minDepth = 14;     // lines shallower than this are not trusted
     // Most different positions the weight-A moves of a position at ply i may
     // lead to; one beyond the list.
-    std::vector<int> branching = {6, 2, 2};
+    std::vector<int> branching = {6, 2, 2, 2};
     int closurePly = 13;  // weight-A paths have book moves at every ply below this
     int lineEndPly = 21;  // and are followed, with the best move only, below this
     int multiPv = 6;

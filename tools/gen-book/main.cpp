@@ -2,7 +2,8 @@
 // and writes data/openbook.txt, the key-independent source of the book.
 //
 //   gen-book [--engine PATH] [--state DIR] [--out FILE] [--depth N] [--hash MB]
-//            [--threads N] [--multipv N] [--rank-base 0|1] [--max-analyses N]
+//            [--threads N] [--multipv N] [--rank-base 0|1] [--branching 6,2,2,2]
+//            [--closure-ply N] [--line-end-ply N] [--max-analyses N]
 //
 // Every finished analysis is appended to DIR/analysis.txt, so the program can
 // be stopped at any moment and started again with the same arguments to go on.
@@ -39,6 +40,12 @@ std::string settingsLine(const std::string& engineName, const EngineSettings& s)
            " MB; go depth " + std::to_string(s.depth);
 }
 
+std::string branchingText(const GrowthRules& rules) {
+    std::string text;
+    for (int b : rules.branching) text += (text.empty() ? "" : ", ") + std::to_string(b);
+    return text;
+}
+
 bool writeBook(const std::string& path, const BookTree& tree, const GrowthRules& rules,
                const std::string& settings, const AnalysisStore& store) {
     std::size_t moves = 0;
@@ -63,6 +70,12 @@ bool writeBook(const std::string& path, const BookTree& tree, const GrowthRules&
            "weight A.\n"
            "# A position and its left-right mirror image are stored once, as the one with the\n"
            "# smaller FEN; the program looks up both.\n"
+        << "# growth: weight A within " << rules.aMargin << " (" << rules.rootAMargin
+        << " at the start) of the best, leading to at most " << branchingText(rules)
+        << " different positions at plies 0, 1, ... and 1 after; every position reached by\n"
+           "# weight-A moves before ply "
+        << rules.closurePly << " is in the book, and weight-A lines go on to ply "
+        << rules.lineEndPly - 1 << ".\n"
         << "# positions " << tree.positions().size() << ", moves " << moves
         << ", analysis time " << static_cast<long>(seconds) << " s\n"
         << "# FEN | move | weight A | weight B | depth | score | best score\n";
@@ -101,6 +114,17 @@ int main(int argc, char** argv) {
         else if (arg == "--multipv") rules.multiPv = number();
         else if (arg == "--rank-base") settings.rankBase = number();
         else if (arg == "--max-analyses") maxAnalyses = number();
+        else if (arg == "--closure-ply") rules.closurePly = number();
+        else if (arg == "--line-end-ply") rules.lineEndPly = number();
+        else if (arg == "--branching") {
+            rules.branching.clear();
+            for (const char* p = argv[++i]; *p;) {
+                char* end = nullptr;
+                rules.branching.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+                p = *end == ',' ? end + 1 : end;
+                if (end == p && *p) break;
+            }
+        }
         else {
             std::fprintf(stderr, "gen-book: unknown option %s\n", arg.c_str());
             return 2;

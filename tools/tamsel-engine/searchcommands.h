@@ -41,6 +41,8 @@ public:
     std::optional<std::string> ponderHit();
 
     std::optional<std::string> setOption(const std::string& name, const std::string& value);
+    // The book in use (openbook.dat next to the program, or the BookFile option's).
+    const OpeningBook& book() const { return engine_->book(); }
     void printOptions() const;
 
     // Searches the bench positions to the bench depth (or `depth`) and prints

@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "bookcommand.h"
 #include "engine/benchpositions.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
@@ -82,6 +83,8 @@ bool UciSession::handle(std::string_view line) {
         commandBench(words);
     } else if (cmd == "d") {
         commandDisplay();
+    } else if (cmd == "book") {
+        answerBookCommand(search_.book(), board_, side_, history_, out_);
     } else {
         error("unknown command '" + cmd + "'");
     }
