@@ -72,8 +72,8 @@ bool writeBook(const std::string& path, const BookTree& tree, const GrowthRules&
            "# smaller FEN; the program looks up both.\n"
         << "# growth: weight A within " << rules.aMargin << " (" << rules.rootAMargin
         << " at the start) of the best, leading to at most " << branchingText(rules)
-        << " different positions at plies 0, 1, ... and 1 after; every position reached by\n"
-           "# weight-A moves before ply "
+        << "\n# different positions at plies 0, 1, ... and 1 after; every position reached by "
+           "weight-A\n# moves before ply "
         << rules.closurePly << " is in the book, and weight-A lines go on to ply "
         << rules.lineEndPly - 1 << ".\n"
         << "# positions " << tree.positions().size() << ", moves " << moves
