@@ -92,20 +92,36 @@ TEST_F(GenBookTree, ClassifiesMovesByTheirGapToTheBest) {
     rules_.branching = {2};
     analysed(start, {{"h2e2", 50, 14},
                      {"b2e2", 48, 14},    // mirror twin of h2e2: played too
-                     {"h0g2", 40, 14},    // second line
-                     {"g3g4", 38, 14},    // close, but no room for a third line
+                     {"g3g4", 40, 14},    // second line
+                     {"a3a4", 38, 14},    // gap 12: no room for a third line, sound
+                     {"h0g2", 32, 14},    // gap 18: no room, and too far for weight B
                      {"c3c4", 30, 13},    // too shallow
-                     {"i0i1", 20, 14},    // gap 30: beyond every margin
-                     {"a3a4", 26, 14}});  // gap 24: sound
+                     {"i0i1", 20, 14}});  // gap 30: beyond every margin
+    auto classified = [&] {
+        BookTree tree(rules_, store_);
+        tree.grow();
+        std::vector<std::tuple<std::string, int, int>> got;
+        if (!tree.positions().empty())
+            for (const auto& m : tree.positions()[0].moves)
+                got.emplace_back(m.move, m.weightA, m.weightB);
+        return got;
+    };
+    using Moves = std::vector<std::tuple<std::string, int, int>>;
+    EXPECT_EQ(classified(), (Moves{{"h2e2", 100, 0},
+                                   {"b2e2", 96, 0},
+                                   {"g3g4", 80, 0},
+                                   {"a3a4", 0, 18}}));
+    // With room for more lines the start plays moves further from the best
+    // than any other position would.
+    rules_.branching = {4};
+    EXPECT_EQ(classified(), (Moves{{"h2e2", 100, 0},
+                                   {"b2e2", 96, 0},
+                                   {"g3g4", 80, 0},
+                                   {"a3a4", 76, 0},
+                                   {"h0g2", 64, 0}}));
+    rules_.branching = {2};
     BookTree tree(rules_, store_);
     tree.grow();
-    ASSERT_FALSE(tree.positions().empty());
-    const auto& moves = tree.positions()[0].moves;
-    std::vector<std::tuple<std::string, int, int>> got;
-    for (const auto& m : moves) got.emplace_back(m.move, m.weightA, m.weightB);
-    const std::vector<std::tuple<std::string, int, int>> expected = {
-        {"h2e2", 100, 0}, {"b2e2", 96, 0}, {"h0g2", 80, 0}, {"g3g4", 0, 18}, {"a3a4", 0, 6}};
-    EXPECT_EQ(got, expected);
 
     // Wanted next: black's answers to all 44 first moves, mirror pairs once,
     // the played ones first.
@@ -117,7 +133,7 @@ TEST_F(GenBookTree, ClassifiesMovesByTheirGapToTheBest) {
     }
     EXPECT_EQ(wanted.size(), tree.wanted().size());
     EXPECT_EQ(tree.wanted()[0].fen, canonicalFen(fenAfter(start, "h2e2")));
-    EXPECT_EQ(tree.wanted()[1].fen, canonicalFen(fenAfter(start, "h0g2")));
+    EXPECT_EQ(tree.wanted()[1].fen, canonicalFen(fenAfter(start, "g3g4")));
     std::set<std::string> firstMoves;
     EngineBoard board;
     Colour side;
@@ -151,6 +167,9 @@ TEST_F(GenBookTree, FollowsPlayedMovesOnlyAlongPlayedPaths) {
     EXPECT_EQ(tree.wanted().back().ply, 2);
     EXPECT_EQ(tree.wanted().back().phase, 1);
     for (const auto& w : tree.wanted()) EXPECT_NE(w.fen, canonicalFen(fenAfter(p1, "h7e7")));
+    ASSERT_EQ(tree.positions().size(), 2u);
+    ASSERT_EQ(tree.positions()[1].moves.size(), 2u);
+    EXPECT_EQ(tree.positions()[1].moves[1].weightB, 25);
 
     analysed(p2, {{"h0g2", 30, 14}});
     BookTree longer(rules_, store_);

@@ -74,7 +74,7 @@ std::vector<BookMove> BookTree::classify(const std::string& fen, int ply,
     std::set<std::string> aChildren;
     for (const auto& m : lines) {
         const int gap = best - m.score;
-        if (gap > rules_.bMargin) break;
+        if (gap > std::max(aMargin, rules_.bMargin)) break;
         BookMove b{m.move, 0, 0, m.depth, m.score, best};
         const std::string child = canonicalFen(fenAfter(fen, m.move));
         // A move is played when it is close to the best and either leads
@@ -86,8 +86,10 @@ std::vector<BookMove> BookTree::classify(const std::string& fen, int ply,
         if (played) {
             aChildren.insert(child);
             b.weightA = 100 - 2 * gap;
-        } else {
+        } else if (gap <= rules_.bMargin) {
             b.weightB = 30 - gap;
+        } else {
+            continue;
         }
         moves.push_back(b);
     }

@@ -14,7 +14,10 @@ namespace tamsel {
 struct GrowthRules {
     int aMargin = 15;      // weight-A moves lie this close to the best (centipawns)
     int rootAMargin = 25;  // at the start, so that red's openings vary
-    int bMargin = 25;      // every book move lies this close to the best
+    // Every other book move lies this close to the best. Depth-14 scores of
+    // one move vary by 20-30 centipawns between searches, so the margin
+    // keeps well inside the 30 that counts as sound.
+    int bMargin = 15;
     int minDepth = 14;     // lines shallower than this are not trusted
     // Most different positions the weight-A moves of a position at ply i may
     // lead to; one beyond the list.

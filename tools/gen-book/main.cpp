@@ -8,6 +8,7 @@
 // Every finished analysis is appended to DIR/analysis.txt, so the program can
 // be stopped at any moment and started again with the same arguments to go on.
 // Progress goes to standard output, one line per analysis.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,8 +64,8 @@ bool writeBook(const std::string& path, const BookTree& tree, const GrowthRules&
         << " at the start)\n"
         << "# gap = best score - the move's score, in centipawns at the depth shown;\n"
            "# every book move has gap <= "
-        << rules.bMargin
-        << ".\n"
+        << std::max({rules.aMargin, rules.rootAMargin, rules.bMargin}) << ", and gap <= "
+        << rules.bMargin << " but for weight-A moves at the start.\n"
            "# weight A = 100 - 2 * gap for the moves the computer plays;\n"
            "# weight B = 30 - gap for the other sound moves, played only where no move has "
            "weight A.\n"
