@@ -40,10 +40,12 @@ bool UciEngine::start(const std::string& path, const EngineSettings& settings,
 
     send("uci");
     std::string line;
+    bool hasOwnBook = false;
     while (readLine(line)) {
         if (line.rfind("id name ", 0) == 0) name_ = line.substr(8);
         if (line.find("option name MultiPV ") == 0) hasMultiPv_ = true;
         if (line.find("option name UCI_Variant ") == 0) hasVariant_ = true;
+        if (line.find("option name OwnBook ") == 0) hasOwnBook = true;
         if (line == "uciok") break;
     }
     if (line != "uciok") {
@@ -56,6 +58,8 @@ bool UciEngine::start(const std::string& path, const EngineSettings& settings,
                                                                     : 0;
     depth_ = settings.depth;
     if (hasVariant_) send("setoption name UCI_Variant value xiangqi");
+    // A move from the engine's own book comes without a score; we want its analysis.
+    if (hasOwnBook) send("setoption name OwnBook value false");
     send("setoption name Threads value " + std::to_string(settings.threads));
     send("setoption name Hash value " + std::to_string(settings.hashMb));
     send("ucinewgame");
