@@ -49,8 +49,14 @@ void GameController::startUp() {
     s.sideToMove = kRed;
 }
 
-bool GameController::showsHandAt(int x, int y) const {
-    const Square square = squareAt(x, y);
+void GameController::TalkComboSend(const QString& text) {
+    // Sending needs the network game, which is not part of the program yet.
+    if (!state_.networkMode) return;
+    view_.addChatLine(text, ChatKind::Own);
+}
+
+bool GameController::showsHandOn(Square square) const {
+    if (!isSquare(square)) return false;
     if (state_.pickedUp || state_.board.isEmpty(square)) return false;
     return state_.setupMode || state_.board.colours[square] == state_.mySide;
 }

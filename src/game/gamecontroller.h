@@ -87,7 +87,11 @@ public:
     // The application lost the focus, or the window is being dragged.
     void putBackHeldPiece() { flow_.putBack(); }
     // Cursor over the board: the hand over a piece that may be picked.
-    bool showsHandAt(int x, int y) const;
+    bool showsHandAt(int x, int y) const { return showsHandOn(squareAt(x, y)); }
+    bool showsHandOn(Square shown) const;
+    // The chat input's line: sent to the peers in a network game; outside
+    // one nothing is sent and nothing shown.
+    void TalkComboSend(const QString& text);
 
     // The settings dialog's values; a changed evaluation style restarts a
     // running search, a changed priority applies to it at once.

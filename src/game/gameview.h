@@ -53,6 +53,10 @@ enum class Control {
     KeepFront,
     // menu "棋书": all record books at once
     BookMenus,
+    // menu "关于"
+    ChessHelp,
+    GuanYu,
+    MyHomePage,
     // the board's pop-up menu
     RangZi,      // give a handicap
     RangZiRedo,  // undo the handicap removals

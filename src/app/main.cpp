@@ -1,0 +1,74 @@
+// Tamsel: start-up. One program per user; the main window with its engine
+// and opening book; then the window's event loop.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+#include "ui/boardview.h"
+#include "ui/singleinstance.h"
+#include "ui/tamselapplication.h"
+#include "ui/tchessform.h"
+
+namespace {
+
+// Milliseconds since the process started, from the kernel's own clock.
+double processAgeMs() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20) return -1;
+    const double startTicks = fields[19].toDouble();  // field 22: starttime
+    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    return (upSeconds - startTicks / sysconf(_SC_CLK_TCK)) * 1000.0;
+}
+
+// Prints, once, how long after the start the board was first drawn.
+class FirstPaintReporter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, [] {
+                std::fprintf(stderr, "window drawn %.0f ms after start\n", processAgeMs());
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tamsel::TamselApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Tamsel"));
+    app.setOrganizationName(QStringLiteral("Tamsel"));
+
+    tamsel::SingleInstance instance(QStringLiteral("%1-%2")
+                                        .arg(QString::fromLatin1(tamsel::kWindowCaption))
+                                        .arg(QString::fromLocal8Bit(qgetenv("USER"))));
+    if (instance.askRunningInstance()) return 0;
+
+    tamsel::TChessForm window;
+    const QString book = QCoreApplication::applicationDirPath() + QStringLiteral("/openbook.dat");
+    if (!window.startUp(book)) return 1;
+    instance.listen();
+    QObject::connect(&instance, &tamsel::SingleInstance::raiseRequested, &window,
+                     &tamsel::TChessForm::raiseFromOtherInstance);
+
+    FirstPaintReporter reporter;
+    if (qEnvironmentVariableIsSet("TAMSEL_REPORT_STARTUP")) {
+        window.boardView().installEventFilter(&reporter);
+    }
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,72 @@
+#include "ui/qijulistbox.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace tamsel {
+
+namespace {
+
+class QiJuDelegate : public QStyledItemDelegate {
+public:
+    explicit QiJuDelegate(QiJuListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(option.rect, selected ? option.palette.highlight()
+                                                : option.palette.base());
+        QColor ink = Qt::black;
+        if (selected) {
+            ink = Qt::white;
+        } else if (list_->coloured()) {
+            ink = index.row() % 2 == 0 ? QColor(Qt::red) : QColor(Qt::black);
+        }
+        painter->setPen(ink);
+        painter->setFont(option.font);
+        const QRect text = option.rect.adjusted(1, 1, 0, 0);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QFontMetrics metrics(option.font);
+        const int width = metrics.horizontalAdvance(index.data().toString()) + 4;
+        return QSize(width, std::max(metrics.height(), metrics.boundingRect('g').height()) + 1);
+    }
+
+private:
+    QiJuListBox* list_;
+};
+
+}  // namespace
+
+QiJuListBox::QiJuListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new QiJuDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setUniformItemSizes(false);
+}
+
+void QiJuListBox::setColoured(bool coloured) {
+    coloured_ = coloured;
+    viewport()->update();
+}
+
+void QiJuListBox::addLine(const QString& line) { addItem(line); }
+
+void QiJuListBox::removeLastLine() {
+    if (count() > 0) delete takeItem(count() - 1);
+}
+
+void QiJuListBox::selectLastLine() {
+    if (count() == 0) return;
+    setCurrentRow(count() - 1);
+    scrollToItem(item(count() - 1));
+}
+
+QStringList QiJuListBox::lines() const {
+    QStringList out;
+    for (int i = 0; i < count(); ++i) out << item(i)->text();
+    return out;
+}
+
+}  // namespace tamsel

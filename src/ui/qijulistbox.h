@@ -1,0 +1,25 @@
+// The move list, drawn by the program: during a game red's moves in red and
+// black's in black, otherwise every line black; the selected line in white.
+#pragma once
+
+#include <QListWidget>
+
+namespace tamsel {
+
+class QiJuListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit QiJuListBox(QWidget* parent = nullptr);
+
+    void setColoured(bool coloured);
+    bool coloured() const { return coloured_; }
+    void addLine(const QString& line);
+    void removeLastLine();
+    void selectLastLine();
+    QStringList lines() const;
+
+private:
+    bool coloured_ = false;
+};
+
+}  // namespace tamsel

@@ -1,0 +1,162 @@
+#include "ui/talkrichview.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "game/chatwrap.h"
+#include "text/gbk.h"
+#include "ui/windowimages.h"
+
+namespace tamsel {
+
+namespace {
+
+// The main window's component name: the measure of a relayed line's prefix.
+constexpr const char* kComponentName = "ChessForm";
+
+QUrl bulletUrl(int index) { return QUrl(QStringLiteral("bullet:%1").arg(index)); }
+
+}  // namespace
+
+TalkRichView::TalkRichView(QWidget* parent) : QTextEdit(parent) {
+    setReadOnly(true);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setUndoRedoEnabled(false);
+    for (int i : {0, 1, 2, 4, 5}) {
+        document()->addResource(QTextDocument::ImageResource, bulletUrl(i), chatBullet(i));
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        screenHeight_ = screen->geometry().height();
+        dotsPerInch_ = screen->logicalDotsPerInch();
+    }
+}
+
+void TalkRichView::setScreen(int screenHeight, double dotsPerInch) {
+    screenHeight_ = screenHeight;
+    dotsPerInch_ = dotsPerInch;
+}
+
+void TalkRichView::setNames(const QString& own, const QString& opponent) {
+    ownName_ = own;
+    opponentName_ = opponent;
+}
+
+int TalkRichView::wrapLimit() const {
+    return chatWrapLimit(viewport()->width(), screenHeight_, dotsPerInch_);
+}
+
+QTextCharFormat TalkRichView::styleFormat(int style) const {
+    QTextCharFormat format;
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setBold(true);
+    font.setPointSize(style <= 7 && dotsPerInch_ <= 108 ? 11 : 9);
+    format.setFont(font);
+    QColor colour = palette().color(QPalette::WindowText);
+    switch (style) {
+        case 0: colour = Qt::black; break;
+        case 1: colour = Qt::blue; break;
+        case 2: colour = QColor(0, 0, 128); break;
+        case 3: colour = QColor(128, 0, 0); break;
+        case 4:
+        case 7: colour = QColor(128, 128, 0); break;
+        case 5:
+            colour = QColor(0, 128, 0);
+            format.setFontUnderline(true);
+            break;
+        case 8: colour = Qt::red; break;
+        default: break;
+    }
+    format.setForeground(colour);
+    return format;
+}
+
+void TalkRichView::startLine(int bullet) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!empty_) cursor.insertBlock();
+    empty_ = false;
+    cursor.insertText(QString(), styleFormat(0));
+    QTextImageFormat image;
+    image.setName(bulletUrl(bullet).toString());
+    image.setWidth(24);
+    image.setHeight(24);
+    image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    cursor.insertImage(image);
+}
+
+void TalkRichView::writeWrapped(const QString& prefix, const QString& text) {
+    const QFontMetrics metrics(styleFormat(6).font());
+    const int prefixBytes = static_cast<int>(utf8ToGbk(prefix.toStdString()).size());
+    const QStringList lines =
+        wrapChatText(text, wrapLimit(), metrics.horizontalAdvance(prefix), prefixBytes,
+                     [&](const QString& piece) { return metrics.horizontalAdvance(piece); });
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) cursor.insertBlock();
+        cursor.insertText(lines[i], styleFormat(6));
+    }
+}
+
+void TalkRichView::addLine(const QString& text, ChatKind kind, const QString& name) {
+    switch (kind) {
+        case ChatKind::Heading: {
+            startLine(0);
+            QTextCursor cursor(document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QString(), styleFormat(5));
+            cursor.insertText(text, styleFormat(8));
+            break;
+        }
+        case ChatKind::Notice:
+            startLine(0);
+            writeWrapped(QString(), text);
+            break;
+        case ChatKind::Own:
+        case ChatKind::Opponent:
+        case ChatKind::Watcher: {
+            if (text.isEmpty()) return;
+            const int bullet = kind == ChatKind::Own ? 2 : kind == ChatKind::Opponent ? 5 : 4;
+            const int style = kind == ChatKind::Own ? 2 : kind == ChatKind::Opponent ? 3 : 7;
+            const QString who = kind == ChatKind::Own        ? ownName_
+                                : kind == ChatKind::Opponent ? opponentName_
+                                                             : name;
+            const QString prefix = who + QStringLiteral(">:");
+            startLine(bullet);
+            QTextCursor cursor(document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(prefix, styleFormat(style));
+            writeWrapped(prefix, text);
+            break;
+        }
+        case ChatKind::Continuation:
+            writeWrapped(QString::fromLatin1(kComponentName), text);
+            break;
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TalkRichView::clearPane() {
+    clear();
+    empty_ = true;
+}
+
+QStringList TalkRichView::lines() const {
+    QStringList out;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        QString text = block.text();
+        text.remove(QChar::ObjectReplacementCharacter);
+        out << text;
+    }
+    if (empty_) out.clear();
+    return out;
+}
+
+}  // namespace tamsel
