@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 #include "ui/boardview.h"
@@ -58,17 +60,24 @@ int main(int argc, char** argv) {
                                         .arg(QString::fromLocal8Bit(qgetenv("USER"))));
     if (instance.askRunningInstance()) return 0;
 
-    tamsel::TChessForm window;
+    auto window = std::make_unique<tamsel::TChessForm>();
     const QString book = QCoreApplication::applicationDirPath() + QStringLiteral("/openbook.dat");
-    if (!window.startUp(book)) return 1;
+    if (!window->startUp(book)) return 1;
     instance.listen();
-    QObject::connect(&instance, &tamsel::SingleInstance::raiseRequested, &window,
+    QObject::connect(&instance, &tamsel::SingleInstance::raiseRequested, window.get(),
                      &tamsel::TChessForm::raiseFromOtherInstance);
 
     FirstPaintReporter reporter;
     if (qEnvironmentVariableIsSet("TAMSEL_REPORT_STARTUP")) {
-        window.boardView().installEventFilter(&reporter);
+        window->boardView().installEventFilter(&reporter);
     }
-    window.show();
-    return app.exec();
+    window->show();
+    const int result = app.exec();
+    // The window waits for a running search and writes chess.dat as it goes.
+    window.reset();
+    // Qt 6.4's sound-effect cache can deadlock in its static destructor when
+    // a sound is still being loaded; everything worth keeping is written, so
+    // the static destructors are skipped.
+    std::fflush(nullptr);
+    std::_Exit(result);
 }

@@ -101,7 +101,6 @@ TChessForm::TChessForm(QWidget* parent) : QMainWindow(parent) {
             [this](ColourRef colour) { boardView_->setBoardColour(colour); });
     connect(settingsForm_, &TChessSetForm::boardSizePreview, this,
             [this](int size) { applyBoardSize(size); });
-    soundPlayer_ = new SoundPlayer(QString(), this);
 
     menuTimer_.setInterval(100);
     connect(&menuTimer_, &QTimer::timeout, this, &TChessForm::MenuTimerTimer);
@@ -144,6 +143,8 @@ bool TChessForm::startUp(const QString& bookPath) {
         }
         return false;
     }
+    // Sounds are loaded only by a program that is going to run.
+    soundPlayer_ = new SoundPlayer(QString(), this);
     adapter_ = std::make_unique<EngineAdapter>(*engine_);
     controller_ = std::make_unique<GameController>(*this, *adapter_);
 
@@ -594,7 +595,7 @@ void TChessForm::applyOptions() {
     options.freeLevel = {free.levelIndex, free.softLimitMs, free.hardLimitMs};
     options.timeControl = free.timeControl;
     if (controller_) controller_->applyOptions(options);
-    soundPlayer_->setEnabled(settings_.soundOn);
+    if (soundPlayer_) soundPlayer_->setEnabled(settings_.soundOn);
 }
 
 // ---------------------------------------------------------------- controls
@@ -785,7 +786,7 @@ void TChessForm::playSound(Sound sound) {
 }
 
 void TChessForm::playNow(Sound sound) {
-    if (sound == Sound::None) return;
+    if (sound == Sound::None || !soundPlayer_) return;
     soundPlayer_->play(QString::fromLatin1(soundName(sound)));
 }
 
@@ -832,7 +833,7 @@ bool TChessForm::handleKey(QKeyEvent* event) {
         case Qt::Key_F1: ChessHelpClick(); return true;
         case Qt::Key_F12:
             settings_.soundOn = controller_->toggleSound();
-            soundPlayer_->setEnabled(settings_.soundOn);
+            if (soundPlayer_) soundPlayer_->setEnabled(settings_.soundOn);
             return true;
         case Qt::Key_Escape: showMinimized(); return true;
         case Qt::Key_A:
