@@ -28,9 +28,7 @@ TalkRichView::TalkRichView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setLineWrapMode(QTextEdit::NoWrap);
     setUndoRedoEnabled(false);
-    for (int i : {0, 1, 2, 4, 5}) {
-        document()->addResource(QTextDocument::ImageResource, bulletUrl(i), chatBullet(i));
-    }
+    addBullets();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         screenHeight_ = screen->geometry().height();
         dotsPerInch_ = screen->logicalDotsPerInch();
@@ -143,8 +141,16 @@ void TalkRichView::addLine(const QString& text, ChatKind kind, const QString& na
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+void TalkRichView::addBullets() {
+    for (int i : {0, 1, 2, 4, 5}) {
+        document()->addResource(QTextDocument::ImageResource, bulletUrl(i), chatBullet(i));
+    }
+}
+
 void TalkRichView::clearPane() {
+    // Clearing the document drops its resources too.
     clear();
+    addBullets();
     empty_ = true;
 }
 

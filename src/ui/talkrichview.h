@@ -30,6 +30,7 @@ public:
     QStringList lines() const;
 
 private:
+    void addBullets();
     QTextCharFormat styleFormat(int style) const;
     void startLine(int bullet);
     void writeWrapped(const QString& prefix, const QString& text);

@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHostInfo>
@@ -29,6 +31,8 @@
 #include "game/engineadapter.h"
 #include "game/gamecontroller.h"
 #include "game/shown.h"
+#include "rules/boardtransform.h"
+#include "rules/fen.h"
 #include "ui/boardview.h"
 #include "ui/helpwindow.h"
 #include "ui/qijulistbox.h"
@@ -116,7 +120,46 @@ TChessForm::TChessForm(QWidget* parent) : QMainWindow(parent) {
     stallClock_.start();
     stallWatch_.start();
 
+    // A debugging aid for scripted play: the position as FEN, kept current
+    // in a file.
+    tracePath_ = qEnvironmentVariable("TAMSEL_TRACE_POSITION");
+    if (!tracePath_.isEmpty()) {
+        traceTimer_.setInterval(50);
+        connect(&traceTimer_, &QTimer::timeout, this, &TChessForm::writeTrace);
+        traceTimer_.start();
+    }
+
     qApp->installEventFilter(this);
+}
+
+void TChessForm::writeTrace() {
+    if (!controller_) return;
+    const GameState& s = controller_->state();
+    EngineBoard canonical = s.board;
+    transformBoard(canonical, s.shownTransform);
+    QByteArray text;
+    text += "fen " + QByteArray::fromStdString(toFen(canonical, s.sideToMove == kBlack ? kBlack : kRed));
+    text += "\nside " + QByteArray::number(s.sideToMove);
+    text += "\nmyside " + QByteArray::number(s.mySide);
+    text += "\nidle " + QByteArray::number(s.computerIdle && !boardView_->animating() ? 1 : 0);
+    text += "\nplies " + QByteArray::number(s.history.count);
+    text += "\nasking " + QByteArray::number(asking_ ? 1 : 0);
+    text += "\nstall " + QByteArray::number(longestStall_);
+    const QPoint origin = boardView_->mapToGlobal(QPoint(0, 0));
+    const BoardGeometry& g = boardView_->geometry();
+    text += "\nboard " + QByteArray::number(origin.x()) + " " + QByteArray::number(origin.y()) +
+            " " + QByteArray::number(g.cellWidth()) + " " + QByteArray::number(g.cellHeight()) +
+            " " + QByteArray::number(g.verticalMargin()) + " " +
+            QByteArray::number(s.shownTransform);
+    text += "\n";
+    if (text == lastTrace_) return;
+    lastTrace_ = text;
+    QFile file(tracePath_ + QStringLiteral(".new"));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(text);
+    file.close();
+    QFile::remove(tracePath_);
+    QFile::rename(tracePath_ + QStringLiteral(".new"), tracePath_);
 }
 
 TChessForm::~TChessForm() {
@@ -212,6 +255,9 @@ void TChessForm::buildMenus() {
             lastClosedAt_.restart();
             if (openMenu_ == i) openMenu_ = -1;
             menuButtons_[i]->setDown(false);
+            // The popup held the mouse, so the button never saw it leave.
+            menuButtons_[i]->setAttribute(Qt::WA_UnderMouse, false);
+            menuButtons_[i]->update();
         });
         connect(button, &QToolButton::pressed, this, [this, i] {
             // The press that closed this button's menu must not open it again.
@@ -704,7 +750,18 @@ void TChessForm::addChatLine(const QString& text, ChatKind kind) {
 
 void TChessForm::clearChat() { talkRichView_->clearPane(); }
 
+void TChessForm::waitForLanding() {
+    // A question or a message about the move just made comes after the
+    // move has been seen. The window keeps repainting meanwhile, but takes
+    // no input, so nothing can act on the game before the question.
+    if (!boardView_->animating()) return;
+    QEventLoop loop;
+    connect(boardView_, &BoardView::moveShown, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool TChessForm::ask(const Question& question) {
+    waitForLanding();
     QMessageBox box(this);
     box.setWindowTitle(question.caption.isEmpty() ? shown(kWindowCaption) : question.caption);
     box.setText(question.text);
@@ -720,11 +777,15 @@ bool TChessForm::ask(const Question& question) {
             " font-size: 12pt; font-weight: bold; color: red; }"));
         box.move(pos() + QPoint(100, 100));
     }
+    asking_ = true;
+    if (!tracePath_.isEmpty()) writeTrace();
     box.exec();
+    asking_ = false;
     return box.clickedButton() == yes;
 }
 
 void TChessForm::showMessage(const QString& text) {
+    waitForLanding();
     QMessageBox box(this);
     box.setWindowTitle(shown(kWindowCaption));
     box.setText(text);

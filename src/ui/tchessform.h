@@ -150,6 +150,7 @@ private:
     void KeepFrontClick();
     void centreOnScreen();
     void animationLanded();
+    void waitForLanding();
     void playNow(Sound sound);
 
     std::unique_ptr<Engine> engine_;
@@ -208,6 +209,11 @@ private:
     std::vector<Sound> pendingSounds_;
 
     std::optional<QPoint> dragOffset_;
+    void writeTrace();
+    QTimer traceTimer_;
+    QString tracePath_;
+    QByteArray lastTrace_;
+    bool asking_ = false;
     QTimer stallWatch_;
     QElapsedTimer stallClock_;
     qint64 longestStall_ = 0;
