@@ -145,6 +145,8 @@ void TChessForm::writeTrace() {
     text += "\nplies " + QByteArray::number(s.history.count);
     text += "\nasking " + QByteArray::number(asking_ ? 1 : 0);
     text += "\nstall " + QByteArray::number(longestStall_);
+    text += "\nwindow " + QByteArray::number(x()) + " " + QByteArray::number(y()) + " " +
+            QByteArray::number(width()) + " " + QByteArray::number(height());
     const QPoint origin = boardView_->mapToGlobal(QPoint(0, 0));
     const BoardGeometry& g = boardView_->geometry();
     text += "\nboard " + QByteArray::number(origin.x()) + " " + QByteArray::number(origin.y()) +

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "text/languageid.h"
 #include "ui/pieceimages.h"
 
 namespace tamsel {
@@ -24,7 +25,7 @@ QPixmap generalDisc(Colour colour, int size) {
     font.setPixelSize(size * 6 / 10);
     p.setFont(font);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter,
-               pieceFace(kGeneral, colour, false));
+               pieceFace(kGeneral, colour, big5DisplayEnabled()));
     return pixmap;
 }
 

@@ -29,6 +29,7 @@ field() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' "$TRACE"; }
 until [ -s "$TRACE" ]; do sleep 0.1; done
 sleep 0.5
 read -r OX OY CW CH VM TRANSFORM <<<"$(field board)"
+read -r WX WY WW WH <<<"$(field window)"
 
 shot() { import -window root "$OUT/$1.png"; }
 # Screen position of a square named like h2 (file letter, rank from red's side).
@@ -40,10 +41,9 @@ point() {
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.15; }
 
 # 游戏 > 直接开战, then 操作 > 等级 > 入门级, all with the mouse and the menu keys.
-WX=$((OX - 4)); WY=$((OY - 58))
-click $((WX + 53)) $((WY + 15))
+click $((WX + 50)) $((WY + 10))
 xdotool key Down Return; sleep 0.3
-click $((WX + 94)) $((WY + 15))
+click $((WX + 88)) $((WY + 10))
 xdotool key Down Down Right Return; sleep 0.3
 shot 01-started
 
@@ -79,7 +79,7 @@ sleep 0.5
 shot 04-final
 echo "plies played: $(field plies)"
 # The close image, then Yes to "真的要走了?".
-click $((OX - 4 + $(xdotool getwindowgeometry --shell "$(xdotool search --name '^Tamsel1.46$' | head -1)" | awk -F= '/WIDTH/ {print $2}') - 16)) $((WY + 15))
+click $((WX + WW - 16)) $((WY + 10))
 sleep 0.3
 xdotool key Return
 wait $PROGRAM || true
