@@ -2,6 +2,8 @@
 // weights it prints are the book's listing for the position.
 #include <gtest/gtest.h>
 
+#include "runengine.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,19 +15,6 @@
 
 namespace tamsel {
 namespace {
-
-std::string runEngine(const std::string& input) {
-    const std::string path = ::testing::TempDir() + "engine_book_input.txt";
-    std::ofstream(path) << input;
-    const std::string command = std::string(TAMSEL_ENGINE_PATH) + " < " + path + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // What the engine must print for a position: the listing with its weights.
 std::string expectedAnswer(const OpeningBook& book, const std::string& fen, int plies) {
