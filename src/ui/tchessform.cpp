@@ -111,10 +111,14 @@ TChessForm::TChessForm(QWidget* parent) : QMainWindow(parent) {
     lastClosedAt_.start();
 
     stallWatch_.setInterval(10);
+    reportStalls_ = qEnvironmentVariableIsSet("TAMSEL_REPORT_STALLS");
     connect(&stallWatch_, &QTimer::timeout, this, [this] {
         const qint64 gap = stallClock_.restart();
-        if (controller_ && !controller_->state().computerIdle) {
-            longestStall_ = std::max(longestStall_, gap);
+        if (!controller_ || controller_->state().computerIdle) return;
+        longestStall_ = std::max(longestStall_, gap);
+        if (reportStalls_ && gap > 50) {
+            std::fprintf(stderr, "stall of %lld ms while the computer thought (think state %d)\n",
+                         static_cast<long long>(gap), adapter_ ? adapter_->thinkState() : 0);
         }
     });
     stallClock_.start();
@@ -142,6 +146,9 @@ void TChessForm::writeTrace() {
     text += "\nside " + QByteArray::number(s.sideToMove);
     text += "\nmyside " + QByteArray::number(s.mySide);
     text += "\nidle " + QByteArray::number(s.computerIdle && !boardView_->animating() ? 1 : 0);
+    // The player may move: his turn, and no piece on its way.
+    text += "\nready " +
+            QByteArray::number(s.sideToMove == s.mySide && !boardView_->animating() ? 1 : 0);
     text += "\nplies " + QByteArray::number(s.history.count);
     text += "\nasking " + QByteArray::number(asking_ ? 1 : 0);
     text += "\nstall " + QByteArray::number(longestStall_);

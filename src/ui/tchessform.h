@@ -217,6 +217,7 @@ private:
     QTimer stallWatch_;
     QElapsedTimer stallClock_;
     qint64 longestStall_ = 0;
+    bool reportStalls_ = false;
     bool shuttingDown_ = false;
 };
 

@@ -40,11 +40,13 @@ point() {
 }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.15; }
 
-# 游戏 > 直接开战, then 操作 > 等级 > 入门级, all with the mouse and the menu keys.
+# 游戏 > 直接开战, then 操作 > 等级 > 入门级 (or LEVEL), with the mouse and the menu keys.
 click $((WX + 50)) $((WY + 10))
 xdotool key Down Return; sleep 0.3
 click $((WX + 88)) $((WY + 10))
-xdotool key Down Down Right Return; sleep 0.3
+xdotool key Down Down Right
+for _ in $(seq 1 "${LEVEL:-0}"); do xdotool key Down; done   # LEVEL 0 入门级 .. 4 自由级
+xdotool key Return; sleep 0.3
 shot 01-started
 
 RANDOM=$SEED
@@ -56,8 +58,7 @@ while :; do
         xdotool key Escape   # no new game: the final position stays
         break
     fi
-    [ "$(field idle)" = 1 ] || continue
-    [ "$(field side)" = "$(field myside)" ] || continue
+    [ "$(field ready)" = 1 ] || continue
     if [ "${PLAYER:-random}" = engine ] && [ $moves -lt "${OPENING:-6}" ]; then
         move=$(printf 'position fen %s\ngo depth 2\n' "$(field fen)" |
             (cat; sleep 2; echo quit) | "$BIN/tamsel-engine" | awk '/^bestmove/ { print $2 }')
@@ -84,4 +85,4 @@ sleep 0.3
 xdotool key Return
 wait $PROGRAM || true
 trap - EXIT
-cat "$OUT/program.log" | grep -E 'drawn|stall' || true
+grep -E 'drawn|stall' "$OUT/program.log" || true
