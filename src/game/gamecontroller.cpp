@@ -44,7 +44,7 @@ void GameController::startUp() {
                             Control::ZiDong}) {
         view_.setControlEnabled(control, false);
     }
-    flow_.setComputerSide(kEmpty);
+    flow_.setComputerSide(kEmpty);  // the computer plays neither colour yet
     flow_.setLevel(kChuJi, false);
     s.sideToMove = kRed;
 }

@@ -191,7 +191,9 @@ bool TChessForm::startUp(const QString& bookPath) {
         if (fatalMessage_) {
             fatalMessage_(text);
         } else {
-            QMessageBox::warning(nullptr, shown(kWindowCaption), text);
+            QMessageBox box(QMessageBox::Warning, shown(kWindowCaption), text);
+            box.addButton(shown("确定"), QMessageBox::AcceptRole);
+            box.exec();
         }
         return false;
     }
@@ -777,8 +779,9 @@ bool TChessForm::ask(const Question& question) {
     box.setIcon(QMessageBox::Question);
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
-    if (!question.yesText.isEmpty()) yes->setText(question.yesText);
-    if (!question.noText.isEmpty()) no->setText(question.noText);
+    // The buttons speak the program's language too.
+    yes->setText(question.yesText.isEmpty() ? shown("是") : question.yesText);
+    no->setText(question.noText.isEmpty() ? shown("否") : question.noText);
     box.setDefaultButton(yes);
     if (question.emphasised) {
         box.setStyleSheet(QStringLiteral(
@@ -799,6 +802,7 @@ void TChessForm::showMessage(const QString& text) {
     box.setWindowTitle(shown(kWindowCaption));
     box.setText(text);
     box.setIcon(QMessageBox::Information);
+    box.addButton(shown("确定"), QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -1013,8 +1017,12 @@ void TChessForm::InterfaceSetItemClick() {
 void TChessForm::ChessHelpClick() { showHelpWindow(this); }
 
 void TChessForm::GuanYuClick() {
-    QMessageBox::about(this, shown("关于"),
-                       shown("Tamsel1.46 中国象棋\n\n人机对战、同机对战、网络对战与棋谱研究。"));
+    QMessageBox box(this);
+    box.setWindowTitle(shown("关于"));
+    box.setIconPixmap(icons_[0].pixmap(48, 48));
+    box.setText(shown("Tamsel1.46 中国象棋\n\n人机对战、同机对战与棋谱研究。"));
+    box.addButton(shown("确定"), QMessageBox::AcceptRole);
+    box.exec();
 }
 
 void TChessForm::MyHomePageClick() {
