@@ -15,12 +15,11 @@
 #include "engine/moveorder.h"
 #include "engine/openingbook.h"
 #include "engine/searchposition.h"
+#include "engine/thinkstate.h"
 #include "engine/tt.h"
 
 namespace tamsel {
 
-// `thinkState` values.
-enum ThinkState : int { kThinking = 1, kPondering = 2, kIdle = 3 };
 
 // `searchVerdict` values.
 enum SearchVerdict : int {

@@ -12,12 +12,12 @@ QString clockText(int seconds) {
 }
 
 void Clocks::ChessTimerTimer() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
 
     // A game end stored by a handler is carried out here, after that
-    // handler has returned.
-    if (s.deferredEnd >= 0) {
+    // handler has returned, and never under an open question.
+    if (s.deferredEnd >= 0 && !c_.gate().busy()) {
         const int code = s.deferredEnd;
         s.deferredEnd = -2;
         c_.ends().gameOver(code);

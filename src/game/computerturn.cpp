@@ -20,14 +20,14 @@ EngineBoard canonicalOf(const GameState& s) {
 }  // namespace
 
 void ComputerTurn::pushLimits() {
-    const GameState& s = c_.state();
+    const GameState& s = c_.mutableState();
     SearchLimits limits;
     limits.levelCode = s.limits.levelCode;
     limits.softMs = s.limits.softMs;
     limits.hardMs = s.limits.hardMs;
     limits.maxDepth = s.maxDepth;
-    limits.evalStyle = s.options.evalStyle;
-    limits.timeControl = s.options.timeControl;
+    limits.evalStyle = s.settings.evalStyle;
+    limits.timeControl = freeLevelLimits(s.settings.freeLevel).timeControl;
     c_.engine().setLimits(limits);
     c_.engine().setLastScoreLow(s.lastScoreLow);
 }
@@ -42,13 +42,13 @@ void ComputerTurn::startWorker(Colour colour, int priority) {
 }
 
 void ComputerTurn::startThinking(Colour colour) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     SearchEngine& engine = c_.engine();
     s.computerIdle = false;
     if (workerAlive()) {
         // An abandoned search is still winding down on the engine: a second
         // thread must not share it. Its end starts this search.
-        engine.setThinkState(kThinkIdle);
+        engine.setThinkState(kIdle);
         engine.requestStop();
         deferredStart_ = colour;
         return;
@@ -57,17 +57,17 @@ void ComputerTurn::startThinking(Colour colour) {
     engine.setGameHistory(s.history);
     pushLimits();
     engine.clearStop();
-    engine.setThinkState(kThinkNormal);
-    startWorker(colour, s.options.threadPriority);
+    engine.setThinkState(kThinking);
+    startWorker(colour, s.settings.priority);
 }
 
 void ComputerTurn::startPonder() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     SearchEngine& engine = c_.engine();
     engine.clearStop();
     s.computerIdle = false;
     s.ponderDone = s.ponderMissed = false;
-    engine.setThinkState(kThinkPonder);
+    engine.setThinkState(kPondering);
     engine.setGameHistory(s.history);
     engine.setPonderInput(s.predictedOrigin, s.predictedDestination, s.sideToMove);
     pushLimits();
@@ -75,14 +75,14 @@ void ComputerTurn::startPonder() {
 }
 
 void ComputerTurn::abandonSearch() {
-    GameState& s = c_.state();
-    c_.engine().setThinkState(kThinkIdle);
+    GameState& s = c_.mutableState();
+    c_.engine().setThinkState(kIdle);
     if (!s.computerIdle) c_.engine().requestStop();
     deferredStart_.reset();
 }
 
 void ComputerTurn::changePriority(int priority) {
-    if (worker_ && c_.engine().thinkState() == kThinkNormal) worker_->changePriority(priority);
+    if (worker_ && c_.engine().thinkState() == kThinking) worker_->changePriority(priority);
 }
 
 void ComputerTurn::waitForWorker() {
@@ -92,10 +92,18 @@ void ComputerTurn::waitForWorker() {
 void ComputerTurn::workerFinished() {
     if (worker_) worker_->wait();
     worker_ = nullptr;
+    // A search that ends while the user is being asked something is taken
+    // over after the answer, against the game the answer left.
+    endPending_ = true;
+    c_.gate().whenFree([this] { takeOverEnd(); });
+}
+
+void ComputerTurn::takeOverEnd() {
+    endPending_ = false;
     if (deferredStart_) {
         const Colour colour = *deferredStart_;
         deferredStart_.reset();
-        GameState& s = c_.state();
+        GameState& s = c_.mutableState();
         s.swapRestart = false;
         s.takeBackTag = 0;
         c_.engine().clearStop();
@@ -106,7 +114,7 @@ void ComputerTurn::workerFinished() {
 }
 
 void ComputerTurn::ThinkDone() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     SearchEngine& engine = c_.engine();
     GameFlow& flow = c_.flow();
     engine.clearStop();
@@ -114,7 +122,7 @@ void ComputerTurn::ThinkDone() {
 
     // Step 1. A discarded result; a side change or a take-back may want a
     // search for the new position.
-    if (thinkState != kThinkNormal && thinkState != kThinkPonder) {
+    if (thinkState != kThinking && thinkState != kPondering) {
         const Colour computer = opponent(s.mySide);
         bool restart = false;
         if (s.swapRestart) {
@@ -134,7 +142,7 @@ void ComputerTurn::ThinkDone() {
     }
 
     // Step 2. A ponder search ended.
-    if (thinkState == kThinkPonder) {
+    if (thinkState == kPondering) {
         if (s.ponderMissed) {
             s.ponderMissed = false;
             startThinking(flow.computerColour());
@@ -155,7 +163,7 @@ void ComputerTurn::ThinkDone() {
         const Square from = shownMove / 100;
         const Square to = shownMove % 100;
         if (isSquare(from) && isSquare(to) && !s.board.isEmpty(from)) {
-            check = flow.recordMove(from, to, s.moveDelay);
+            check = flow.recordMove(from, to, s.moveDelay, flow.playedMoveExtra());
             played = true;
         }
     }
@@ -174,7 +182,7 @@ void ComputerTurn::ThinkDone() {
         flow.redraw(true);
         s.sideToMove = s.mySide;
     }
-    engine.setThinkState(kThinkIdle);
+    engine.setThinkState(kIdle);
 
     // Step 4. The automatic ends.
     if (c_.ends().checkAutomaticEnd()) {
@@ -183,7 +191,7 @@ void ComputerTurn::ThinkDone() {
     }
 
     // Step 5. The game goes on.
-    if (check && s.options.soundOn) c_.view().playSound(Sound::JiangJun);
+    if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
     if (!s.studyMode) {
         c_.view().clearChat();
         thinkingNotice();
@@ -193,17 +201,17 @@ void ComputerTurn::ThinkDone() {
     s.computerIdle = true;
     if (s.demoMode) {
         startThinking(s.history.count % 2 == 0 ? kRed : kBlack);
-    } else if (s.options.backThink && s.versusComputer && s.predictedOrigin != kNoPrediction) {
+    } else if (s.settings.ponder && s.versusComputer && s.predictedOrigin != kNoPrediction) {
         startPonder();
     }
 }
 
 void ComputerTurn::thinkingNotice() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameFlow& flow = c_.flow();
     GameView& view = c_.view();
     view.addChatLine(flow.levelNotice(), ChatKind::Notice);
-    if (!s.options.displayResult || s.rankedGame) return;
+    if (!s.settings.showThinking || s.rankedGame) return;
 
     const std::vector<int> line = c_.engine().displayLine();
     const int t = s.shownTransform;
@@ -251,10 +259,10 @@ void ComputerTurn::thinkingNotice() {
 }
 
 void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     SearchEngine& engine = c_.engine();
     if (origin == s.predictedOrigin && destination == s.predictedDestination) {
-        engine.setThinkState(kThinkNormal);
+        engine.setThinkState(kThinking);
         if (s.ponderDone) {
             s.ponderDone = false;
             s.computerIdle = false;
@@ -262,7 +270,7 @@ void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
         } else if (worker_) {
             // The ponder goes on as the real search, now at the priority of
             // a normal search.
-            worker_->changePriority(s.options.threadPriority);
+            worker_->changePriority(s.settings.priority);
         }
         return;
     }
@@ -275,9 +283,9 @@ void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
 }
 
 void ComputerTurn::ForceMoveBtnClick() {
-    const GameState& s = c_.state();
+    const GameState& s = c_.mutableState();
     if (!s.versusComputer || s.rankedGame || s.startEnabled || s.computerIdle) return;
-    if (c_.engine().thinkState() != kThinkNormal) return;
+    if (c_.engine().thinkState() != kThinking) return;
     if (c_.engine().engineMove() == -1) return;
     c_.engine().requestStop();
 }

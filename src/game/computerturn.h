@@ -35,7 +35,8 @@ public:
     // Waits for a running thread (shut-down).
     void waitForWorker();
 
-    bool workerAlive() const { return !worker_.isNull(); }
+    // A thread runs, or its end waits to be taken over.
+    bool workerAlive() const { return !worker_.isNull() || endPending_; }
     // The thinking thread's priority in the last search started (tests).
     int lastPriority() const { return lastPriority_; }
 
@@ -43,6 +44,8 @@ private slots:
     void workerFinished();
 
 private:
+    // The worker's end, taken over once no question is open.
+    void takeOverEnd();
     void startWorker(Colour colour, int priority);
     void startPonder();
     void thinkingNotice();
@@ -51,6 +54,7 @@ private:
     GameController& c_;
     QPointer<ThinkThread> worker_;
     std::optional<Colour> deferredStart_;
+    bool endPending_ = false;
     int lastPriority_ = 3;
 };
 

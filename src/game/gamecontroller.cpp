@@ -8,6 +8,7 @@ namespace tamsel {
 
 GameController::GameController(GameView& view, SearchEngine& engine, QObject* parent)
     : QObject(parent),
+      guardedView_(view, gate_),
       view_(view),
       engine_(engine),
       flow_(*this),
@@ -17,7 +18,7 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       clocks_(*this) {
     chessTimer_.setInterval(100);
     connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
-    engine_.setThinkState(kThinkIdle);
+    engine_.setThinkState(kIdle);
 }
 
 GameController::~GameController() { shutDown(); }
@@ -77,20 +78,25 @@ void GameController::setChessTimerEnabled(bool on) {
 }
 
 bool GameController::toggleSound() {
-    state_.options.soundOn = !state_.options.soundOn;
-    return state_.options.soundOn;
+    state_.settings.soundOn = !state_.settings.soundOn;
+    return state_.settings.soundOn;
 }
 
-void GameController::applyOptions(const GameOptions& options) {
+void GameController::setWindowPlace(int left, int top) {
+    state_.settings.windowLeft = static_cast<std::int16_t>(left);
+    state_.settings.windowTop = static_cast<std::int16_t>(top);
+}
+
+void GameController::applySettings(const InterfaceSettings& settings) {
     GameState& s = state_;
-    const GameOptions old = s.options;
-    if (!s.computerIdle && options.threadPriority != old.threadPriority) {
-        computer_.changePriority(options.threadPriority);
+    const InterfaceSettings old = s.settings;
+    if (!s.computerIdle && settings.priority != old.priority) {
+        computer_.changePriority(settings.priority);
     }
-    s.options = options;
-    if (s.dialogLevel == kZiYouJi) s.limits = options.freeLevel;
-    if (options.evalStyle != old.evalStyle && !s.computerIdle &&
-        engine_.thinkState() == kThinkNormal) {
+    s.settings = settings;
+    if (s.dialogLevel == kZiYouJi) s.limits = freeLevelTable(settings);
+    if (settings.evalStyle != old.evalStyle && !s.computerIdle &&
+        engine_.thinkState() == kThinking) {
         // The search starts again with the new evaluation.
         computer_.abandonSearch();
         s.swapRestart = true;

@@ -17,8 +17,11 @@
 #include "game/gameflow.h"
 #include "game/gamestate.h"
 #include "game/gameview.h"
+#include "game/guardedview.h"
+#include "game/modalgate.h"
 #include "game/playercommands.h"
 #include "game/searchengine.h"
+#include "game/store/userprofile.h"
 
 namespace tamsel {
 
@@ -30,20 +33,32 @@ public:
     // be freed after the controller.
     ~GameController() override;
 
-    GameState& state() { return state_; }
+    // What the window draws and the tests observe; only the controller's
+    // concerns change it.
     const GameState& state() const { return state_; }
-    GameView& view() { return view_; }
-    SearchEngine& engine() { return engine_; }
-    GameFlow& flow() { return flow_; }
-    ComputerTurn& computer() { return computer_; }
-    GameEnds& ends() { return ends_; }
-    PlayerCommands& commands() { return commands_; }
-    Clocks& clocks() { return clocks_; }
+    const InterfaceSettings& settings() const { return state_.settings; }
+    const PlayerProfiles& profiles() const { return profiles_; }
+    // Held while the window shows a modal dialog of its own, so that nothing
+    // changes the game under it.
+    ModalGate& gate() { return gate_; }
 
     // The state after start-up: no game, empty board, idle controls.
     void startUp();
     // Closing the window: abandons the search and waits for its thread.
     void shutDown();
+
+    // What chess.dat held: the profiles, and the settings (after the
+    // adjustments of start-up).
+    void loadProfiles(const PlayerProfiles& profiles) { profiles_ = profiles; }
+    // The settings dialog's values; a changed evaluation style restarts a
+    // running search, a changed priority applies to it at once.
+    void applySettings(const InterfaceSettings& settings);
+    // Where the window stands, kept with the settings.
+    void setWindowPlace(int left, int top);
+    // The local player's name before any profile is chosen.
+    void setPlayerName(const QString& name) { state_.myName = name; }
+    // The deepest the search may go (the new-game dialog sets 50).
+    void setMaxDepth(int depth) { state_.maxDepth = depth; }
 
     // Pixel geometry of the board image: presses are turned into squares
     // with it.
@@ -55,6 +70,11 @@ public:
     // it off and call ChessTimerTimer themselves.
     void setRealTimer(bool on);
     void setChessTimerEnabled(bool on);
+
+    // Whether a search thread is alive or its end not yet taken over.
+    bool searchRunning() const { return computer_.workerAlive(); }
+    // The thinking thread's priority in the last search started (tests).
+    int lastSearchPriority() const { return computer_.lastPriority(); }
 
     // Handlers, named after the window's controls.
     void ChessImageMouseDown(MouseButton button, int x, int y) {
@@ -79,6 +99,13 @@ public:
     void DrawItemClick() { ends_.DrawItemClick(); }
     void FailItemClick() { ends_.FailItemClick(); }
     void ChessTimerTimer() { clocks_.ChessTimerTimer(); }
+    // A choice button of the chat pane, and a record title of the move
+    // list: the study of records answers them; nothing offers either yet.
+    void ChoiceButtonClick(int /*index*/) {}
+    void QiJuListBoxDblClick(int /*index*/) {}
+    // Esc in the waiting dialog: the network game answers it; nothing shows
+    // the dialog yet.
+    void WaitingCancelled() { view_.closeWaiting(); }
     // Ctrl+A and Ctrl+Z.
     void levelUp() { flow_.levelStep(+1); }
     void levelDown() { flow_.levelStep(-1); }
@@ -89,20 +116,40 @@ public:
     // Cursor over the board: the hand over a piece that may be picked.
     bool showsHandAt(int x, int y) const { return showsHandOn(squareAt(x, y)); }
     bool showsHandOn(Square shown) const;
+    // The board again, with the last move's marks (after the settings
+    // dialog changed or put back the colour and size).
+    void redraw() { flow_.redraw(true); }
     // The chat input's line: sent to the peers in a network game; outside
     // one nothing is sent and nothing shown.
     void TalkComboSend(const QString& text);
-
-    // The settings dialog's values; a changed evaluation style restarts a
-    // running search, a changed priority applies to it at once.
-    void applyOptions(const GameOptions& options);
 
 public slots:
     // The computer's search has ended (or a ponder result is used at once).
     void ThinkDone() { computer_.ThinkDone(); }
 
 private:
+    // The concerns work on the state and reach the window through the
+    // guarded view.
+    friend class GameFlow;
+    friend class ComputerTurn;
+    friend class GameEnds;
+    friend class PlayerCommands;
+    friend class Clocks;
+
+    GameState& mutableState() { return state_; }
+    PlayerProfiles& mutableProfiles() { return profiles_; }
+    GameView& view() { return guardedView_; }
+    SearchEngine& engine() { return engine_; }
+    GameFlow& flow() { return flow_; }
+    ComputerTurn& computer() { return computer_; }
+    GameEnds& ends() { return ends_; }
+    PlayerCommands& commands() { return commands_; }
+    Clocks& clocks() { return clocks_; }
+
     GameState state_;
+    PlayerProfiles profiles_;
+    ModalGate gate_;
+    GuardedView guardedView_;
     GameView& view_;
     SearchEngine& engine_;
     GameFlow flow_;

@@ -8,7 +8,7 @@
 namespace tamsel {
 
 bool GameEnds::checkAutomaticEnd() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     const int n = s.history.count;
     const int verdict = c_.engine().searchVerdict();
 
@@ -58,7 +58,7 @@ bool GameEnds::checkAutomaticEnd() {
 }
 
 void GameEnds::gameOver(int code) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
     switch (code) {
         case 0: view.showMessage(shown("自己失败了，继续努力！")); break;
@@ -84,7 +84,7 @@ void GameEnds::gameOver(int code) {
 }
 
 void GameEnds::prepareNextGame(bool afterWin) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
     // Game over puts red back with the player; the next game is meant to
     // give the player the other colour, so the change is made after it.
@@ -103,7 +103,7 @@ void GameEnds::prepareNextGame(bool afterWin) {
 }
 
 void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     if (c_.view().ask(Question{shown(question), {}, {}, {}, false})) {
         prepareNextGame(afterWin);
     } else {
@@ -112,7 +112,7 @@ void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
 }
 
 void GameEnds::DrawItemClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
     // Draw offers to a network opponent are negotiated; that comes with
     // the network game.
@@ -129,11 +129,11 @@ void GameEnds::DrawItemClick() {
     if (s.rankedGame) {
         c_.setChessTimerEnabled(false);
         view.showMessage(shown("计算机同意言和！"));
-        if (s.options.soundOn) view.playSound(Sound::End);
+        if (s.settings.soundOn) view.playSound(Sound::End);
         return;
     }
     if (!view.ask(Question{shown("计算机同意言和！再来一局？"), {}, {}, {}, false})) return;
-    if (s.options.soundOn) view.playSound(Sound::End);
+    if (s.settings.soundOn) view.playSound(Sound::End);
     c_.setChessTimerEnabled(false);
     c_.computer().abandonSearch();
     prepareNextGame(false);
@@ -145,7 +145,7 @@ void GameEnds::DrawItemClick() {
 }
 
 void GameEnds::FailItemClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
     if (!((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer)) return;
     if (!view.ask(Question{shown("真的要认输?"), {}, {}, {}, false})) return;
@@ -157,12 +157,12 @@ void GameEnds::FailItemClick() {
     s.startEnabled = true;
     view.setControlEnabled(Control::KaiZhanBtn, true);
     view.setControlEnabled(Control::NewGame, false);
-    if (s.options.soundOn) view.playSound(Sound::End);
+    if (s.settings.soundOn) view.playSound(Sound::End);
     c_.computer().abandonSearch();
 }
 
 void GameEnds::EndBtnClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
     Question question{shown("真的要退出该局?"), shown("请确定"), shown("真的!"), shown("按错了"),
                       true};

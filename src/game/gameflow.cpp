@@ -39,14 +39,14 @@ void fillHalf(EngineBoard& board, bool lower, Colour c) {
 void GameFlow::notice(std::string_view utf8) { c_.view().addChatLine(shown(utf8), ChatKind::Notice); }
 
 QString GameFlow::levelNotice() const {
-    const int level = std::clamp(c_.state().dialogLevel, 0, 4);
+    const int level = std::clamp(c_.mutableState().dialogLevel, 0, 4);
     return shown(kLevelNotices[level]);
 }
 
-Colour GameFlow::computerColour() const { return opponent(c_.state().mySide); }
+Colour GameFlow::computerColour() const { return opponent(c_.mutableState().mySide); }
 
 void GameFlow::setComputerSide(Colour colour) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     s.redBtnDown = colour == kRed;
     s.blackBtnDown = colour == kBlack;
     c_.view().setControlChecked(Control::RedBtn, s.redBtnDown);
@@ -59,7 +59,7 @@ std::string GameFlow::moveText(const EngineBoard& shownBoard, Square from, Squar
     // The notation counts files from each side's right hand. A mirrored view
     // shows the files the other way round, so read the move on the unmirrored
     // board; a plain half turn is read correctly as it stands.
-    const int t = c_.state().shownTransform;
+    const int t = c_.mutableState().shownTransform;
     if (t == kMirrorLeftRight || t == kMirrorTopBottom) {
         EngineBoard b = shownBoard;
         transformBoard(b, kMirrorLeftRight);
@@ -70,7 +70,7 @@ std::string GameFlow::moveText(const EngineBoard& shownBoard, Square from, Squar
 }
 
 void GameFlow::redraw(bool marks) {
-    const GameState& s = c_.state();
+    const GameState& s = c_.mutableState();
     Square from = -1, to = -1;
     if (marks && s.history.count > 0) {
         from = transformSquare(s.history.last().origin, s.shownTransform);
@@ -80,14 +80,14 @@ void GameFlow::redraw(bool marks) {
 }
 
 void GameFlow::putBack() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     if (!s.pickedUp) return;
     s.pickedUp = false;
     c_.view().putBack();
 }
 
 void GameFlow::pick(Square square) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     if (s.pickedUp) c_.view().putBack();
     s.selectedSquare = square;
     s.pickedUp = true;
@@ -95,8 +95,21 @@ void GameFlow::pick(Square square) {
 }
 
 void GameFlow::ChessImageMouseDown(MouseButton button, int x, int y) {
-    GameState& s = c_.state();
-    const Square square = c_.squareAt(x, y);
+    const GameState& s = c_.state();
+    const bool held = s.pickedUp;
+    press(button, c_.squareAt(x, y));
+    // A right press that put no piece back opens the board's menu: the
+    // setup menu while setting up, the game's menu in a game or before one.
+    if (button != MouseButton::Right || held) return;
+    if (s.setupMode) {
+        c_.view().popupBoardMenu(BoardMenu::Setup);
+    } else if (s.inGame || s.startEnabled) {
+        c_.view().popupBoardMenu(BoardMenu::Handicap);
+    }
+}
+
+void GameFlow::press(MouseButton button, Square square) {
+    GameState& s = c_.mutableState();
     if (!s.pickedUp) {
         s.selectedSquare = square;
         // Before a game starts a right press only decides whether a piece
@@ -146,12 +159,15 @@ void GameFlow::ChessImageMouseDown(MouseButton button, int x, int y) {
     }
 }
 
-bool GameFlow::recordMove(Square from, Square to, int delayMs) {
-    GameState& s = c_.state();
+std::uint32_t GameFlow::playedMoveExtra() const {
+    return c_.state().versusComputer ? 0u : 0xFFFFFFFFu;
+}
+
+bool GameFlow::recordMove(Square from, Square to, int delayMs, std::uint32_t extra) {
+    GameState& s = c_.mutableState();
     const int n = s.history.count;
     lastMoveText_ = moveText(s.board, from, to);
     if (!s.studyMode) c_.view().addMoveLine(shown(moveListLine(n, lastMoveText_)));
-    const std::uint32_t extra = s.versusComputer ? 0u : 0xFFFFFFFFu;
     const int t = s.shownTransform;
     transformBoard(s.board, t);
     const bool played =
@@ -160,13 +176,13 @@ bool GameFlow::recordMove(Square from, Square to, int delayMs) {
     if (!played) return false;
     const HistoryRecord& rec = s.history.last();
     const Sound sound = rec.captured != kEmpty ? Sound::Eat : Sound::Move;
-    c_.view().animateMove(s.board, t, from, to, delayMs, s.options.soundOn ? sound : Sound::None);
+    c_.view().animateMove(s.board, t, from, to, delayMs, s.settings.soundOn ? sound : Sound::None);
     c_.view().selectLastMoveLine();
     return rec.gaveCheck != 0;
 }
 
 void GameFlow::applyUserMove(Square to) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     const Square from = s.selectedSquare;
     // Study, guessing and setting up have their own move rules.
     if (s.studyMode || s.guessMode || s.setupMode) {
@@ -177,19 +193,19 @@ void GameFlow::applyUserMove(Square to) {
         redraw(true);
         return;
     }
-    const bool check = recordMove(from, to, 0);
+    const bool check = recordMove(from, to, 0, playedMoveExtra());
     const int t = s.shownTransform;
     const Square origin = transformSquare(from, t);
     const Square destination = transformSquare(to, t);
 
     if (s.versusComputer) {
-        if (check && s.options.soundOn) c_.view().playSound(Sound::JiangJun);
+        if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
         redraw(true);
         s.sideToMove = opponent(s.mySide);
         const int thinkState = c_.engine().thinkState();
-        if (thinkState == kThinkPonder) {
+        if (thinkState == kPondering) {
             c_.computer().userMovedWhilePondering(origin, destination);
-        } else if (s.history.count < 2 || thinkState == kThinkIdle) {
+        } else if (s.history.count < 2 || thinkState == kIdle) {
             c_.computer().startThinking(computerColour());
         }
         // Otherwise a search is already running (after a side change) and
@@ -197,7 +213,7 @@ void GameFlow::applyUserMove(Square to) {
     } else if (s.sameMachine) {
         s.mySide = opponent(s.mySide);
         s.sideToMove = s.mySide;
-        if (check && s.options.soundOn) c_.view().playSound(Sound::JiangJun);
+        if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
         redraw(true);
     } else {
         s.sideToMove = opponent(s.mySide);
@@ -206,7 +222,7 @@ void GameFlow::applyUserMove(Square to) {
 }
 
 void GameFlow::gameStarted() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& v = c_.view();
     s.inGame = true;
     s.choicePending = false;
@@ -237,7 +253,7 @@ void GameFlow::gameStarted() {
 }
 
 void GameFlow::gameReset(bool clearBoard) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& v = c_.view();
     const bool active = s.networkMode || s.sameMachine || s.versusComputer;
     if (clearBoard) {
@@ -276,7 +292,7 @@ void GameFlow::gameReset(bool clearBoard) {
 }
 
 void GameFlow::KaiZhanBtnClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     if (!s.computerIdle || s.choicePending || !s.startEnabled) return;
     // Setting up and network games start through their own steps.
     if (s.setupMode || s.networkMode) return;
@@ -312,7 +328,7 @@ void GameFlow::KaiZhanBtnClick() {
 }
 
 void GameFlow::DirectFightClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& v = c_.view();
     // A search abandoned by the end of the last game may still be winding
     // down; its result must not land in the new game.
@@ -353,34 +369,39 @@ void GameFlow::DirectFightClick() {
 }
 
 void GameFlow::setLevel(int level, bool writeNotice) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     level = std::clamp(level, 0, 4);
-    s.limits = level == kZiYouJi ? s.options.freeLevel : kLevelTable[level];
+    s.limits = level == kZiYouJi ? freeLevelTable(s.settings) : kLevelTable[level];
     s.dialogLevel = level;
     for (int i = 0; i < 5; ++i) c_.view().setControlChecked(kLevelItems[i], i == level);
     if (writeNotice) c_.view().addChatLine(levelNotice(), ChatKind::Notice);
 }
 
 bool GameFlow::levelMenuActs(int level) const {
-    const GameState& s = c_.state();
+    const GameState& s = c_.mutableState();
     if (s.rankedGame || s.startEnabled) return false;
     if (level >= kZhongJi) return s.versusComputer;
     return true;
 }
 
 void GameFlow::levelClick(int level) {
-    if (!levelMenuActs(level)) return;
-    setLevel(level);
+    if (levelMenuActs(level)) {
+        setLevel(level);
+        return;
+    }
+    // The menu has already checked the clicked item; the game's level stays.
+    const int current = c_.state().dialogLevel;
+    for (int i = 0; i < 5; ++i) c_.view().setControlChecked(kLevelItems[i], i == current);
 }
 
 void GameFlow::levelStep(int step) {
-    const GameState& s = c_.state();
+    const GameState& s = c_.mutableState();
     if (!s.versusComputer || s.rankedGame || s.startEnabled || s.dialogLevel == kZiYouJi) return;
     setLevel(std::clamp(s.dialogLevel + step, kRuMen, kGaoJi));
 }
 
 void GameFlow::LeftRightBtnClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     if (s.networkMode) {
         notice("网络对战时禁止交换！");
         return;
@@ -393,7 +414,7 @@ void GameFlow::LeftRightBtnClick() {
 }
 
 void GameFlow::UpDownBtnClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     if (s.networkMode) {
         notice("网络对战时禁止交换！");
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,12 @@ public:
     void gameReset(bool clearBoard);
 
     // Records a move given in shown squares: the list line (outside study),
-    // the history record, the board, and the animation with its sound.
-    // Returns whether the move gave check.
-    bool recordMove(Square from, Square to, int delayMs);
+    // the history record with its extra value, the board, and the animation
+    // with its sound. Returns whether the move gave check.
+    bool recordMove(Square from, Square to, int delayMs, std::uint32_t extra);
+    // The extra value of a move played in a game: 0 against the computer,
+    // all ones otherwise.
+    std::uint32_t playedMoveExtra() const;
     // The text of a move on the shown board, read with the bottom side's
     // files, whatever mirror the view uses.
     std::string moveText(const EngineBoard& shownBoard, Square from, Square to) const;
@@ -54,6 +58,7 @@ public:
     const std::string& lastMoveText() const { return lastMoveText_; }
 
 private:
+    void press(MouseButton button, Square square);
     void applyUserMove(Square to);
     void pick(Square square);
     bool levelMenuActs(int level) const;

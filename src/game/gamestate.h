@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/levels.h"
+#include "engine/thinkstate.h"
+#include "game/interfacesettings.h"
 #include "rules/engineboard.h"
 #include "rules/gamehistory.h"
 
@@ -15,54 +18,11 @@ namespace tamsel {
 // sideToMove when nobody may move: the game was frozen after its end.
 inline constexpr std::uint8_t kNobody = 32;
 
-// Values of the engine's thinkState.
-inline constexpr int kThinkNormal = 1;
-inline constexpr int kThinkPonder = 2;
-inline constexpr int kThinkIdle = 3;
-
 // Origin byte of predictedReply when there is no prediction.
 inline constexpr std::uint8_t kNoPrediction = 128;
 
 // The take-back mark: set while a take-back interrupted a running search.
 inline constexpr int kTakeBackMark = 50;
-
-// Levels, in the order of the level table.
-inline constexpr int kRuMen = 0;
-inline constexpr int kChuJi = 1;
-inline constexpr int kZhongJi = 2;
-inline constexpr int kGaoJi = 3;
-inline constexpr int kZiYouJi = 4;
-
-struct LevelLimits {
-    int levelCode;
-    int softMs;
-    int hardMs;
-};
-
-// The level table: index, soft and hard limit per level.
-inline constexpr std::array<LevelLimits, 5> kLevelTable{{
-    {0, 500, 5000},
-    {1, 4000, 10000},
-    {2, 9000, 25000},
-    {3, 16000, 50000},
-    {4, 30000, 90000},
-}};
-
-// The way the free level limits the computer's thinking (settings dialog).
-enum class FreeLevelMode { TimeAndDepth = 0, TimePerMove = 1, Depth = 2 };
-
-// The options of the settings dialog as the game uses them.
-struct GameOptions {
-    bool soundOn = true;
-    bool notSaveAsk = false;      // no save question at the end of a game
-    bool displayResult = true;    // thinking information after computer moves
-    bool backThink = false;       // think on the opponent's time
-    int threadPriority = 3;       // 3 normal, 2 lower, 1 lowest, 0 idle
-    int evalStyle = 0;            // 0 complex, 1 simple
-    bool changeIconOnly = true;   // a side change swaps the panels, not the board
-    bool timeControl = false;     // the search's fixed time per move
-    LevelLimits freeLevel{4, 10000, 30000};
-};
 
 struct GameState {
     // The rules board as shown, and its orientation code.
@@ -127,7 +87,14 @@ struct GameState {
     std::string startPosition;  // board string of the game's first position
     QString myName = QStringLiteral("自己");
 
-    GameOptions options;
+    // The settings dialog's choices; the game reads its options here.
+    InterfaceSettings settings;
 };
+
+// The free level's limits as the settings choose them.
+inline LevelLimits freeLevelTable(const InterfaceSettings& settings) {
+    const FreeLevelLimits free = freeLevelLimits(settings.freeLevel);
+    return {free.levelIndex, free.softLimitMs, free.hardLimitMs};
+}
 
 }  // namespace tamsel

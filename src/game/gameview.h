@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "rules/engineboard.h"
 
@@ -57,9 +59,22 @@ enum class Control {
     ChessHelp,
     GuanYu,
     MyHomePage,
-    // the board's pop-up menu
+    // the board's pop-up menu in a game or before one (with its twins of
+    // Save, RestoreQiJu, BaiJu, DrawItem, FailItem and KeepFront)
     RangZi,      // give a handicap
     RangZiRedo,  // undo the handicap removals
+    // the board's pop-up menu while setting up a position
+    SetupRemove,  // 去掉
+    SetupPieces,  // the twelve piece items
+    SetupFull,    // 满盘
+    SetupRead,    // 读入
+    SetupSave,    // 保存
+};
+
+// The board's right-click menus.
+enum class BoardMenu {
+    Handicap,  // in a game or before one
+    Setup,     // while setting up a position
 };
 
 enum class Label {
@@ -93,6 +108,21 @@ struct Question {
     bool emphasised = false;
 };
 
+// An open or save dialog for files of one kind.
+struct FileChoice {
+    QString caption;
+    QString filter;         // e.g. "Tamsel文件(*.cnc)"
+    QString defaultSuffix;  // added to a typed name without one
+    QString directory;      // where the dialog starts; empty: the current folder
+};
+
+// A one-line text prompt.
+struct TextPrompt {
+    QString caption;
+    QString label;
+    QString initial;
+};
+
 class GameView {
 public:
     virtual ~GameView() = default;
@@ -116,13 +146,43 @@ public:
     virtual void selectLastMoveLine() = 0;
     virtual void setMoveListColoured(bool coloured) = 0;
 
-    // The chat pane. Headings and notices arrive converted for display; the
-    // chat kinds arrive as typed.
-    virtual void addChatLine(const QString& text, ChatKind kind) = 0;
-    virtual void clearChat() = 0;
+    // The list shows titles of records instead of moves; a double click on
+    // title i reaches the controller's QiJuListBoxDblClick(i).
+    virtual void showRecordTitles(const QStringList& titles) = 0;
 
+    // The chat pane. Headings and notices arrive converted for display; the
+    // chat kinds arrive as typed. `sender` names the writer of a chat line
+    // where the pane's own names do not (a watcher's line); empty otherwise.
+    virtual void addChatLine(const QString& text, ChatKind kind,
+                             const QString& sender = QString()) = 0;
+    virtual void clearChat() = 0;
+    // The names the pane writes before own and opponent lines.
+    virtual void setChatNames(const QString& own, const QString& opponent) = 0;
+    // A row of buttons in the chat pane, one per caption; a click on button
+    // i reaches the controller's ChoiceButtonClick(i). Clearing the pane
+    // removes them.
+    virtual void addChoiceButtons(const QStringList& captions) = 0;
+
+    // The modal waits: each returns once the user has answered. The
+    // controller's gate holds back what would change the game meanwhile.
     virtual bool ask(const Question& question) = 0;
     virtual void showMessage(const QString& text) = 0;
+    // A file to open or to save to; empty when the user cancelled.
+    virtual QString chooseFileToOpen(const FileChoice& choice) = 0;
+    virtual QString chooseFileToSave(const FileChoice& choice) = 0;
+    // The typed line, or nothing when the user cancelled.
+    virtual std::optional<QString> promptText(const TextPrompt& prompt) = 0;
+
+    // The waiting dialog: shown without waiting for it, it blocks the
+    // window's input until the controller closes it; Esc in it reaches the
+    // controller's WaitingCancelled().
+    virtual void showWaiting(const QString& text) = 0;
+    virtual void closeWaiting() = 0;
+
+    // The caption of a button or menu item (演示 and 结束演示).
+    virtual void setControlText(Control control, const QString& text) = 0;
+    // Opens one of the board's right-click menus where the mouse is.
+    virtual void popupBoardMenu(BoardMenu menu) = 0;
 
     // The board as shown, in the orientation `transform`; marks on the
     // squares lastFrom and lastTo (shown orientation) unless they are -1.

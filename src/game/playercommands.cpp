@@ -20,7 +20,7 @@ bool bothGenerals(const EngineBoard& board) {
 }  // namespace
 
 bool PlayerCommands::takeBackOnePly() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     const int n = s.history.count;
     if (n == 0) return false;
     const HistoryRecord rec = s.history.records[n - 1];
@@ -45,7 +45,7 @@ bool PlayerCommands::takeBackOnePly() {
 }
 
 void PlayerCommands::RepentBtnClick() {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
     c_.flow().putBack();
     if (s.history.count == 0) return;
@@ -84,7 +84,7 @@ void PlayerCommands::RepentBtnClick() {
 }
 
 void PlayerCommands::sideButton(int colourValue) {
-    GameState& s = c_.state();
+    GameState& s = c_.mutableState();
     GameView& view = c_.view();
     GameFlow& flow = c_.flow();
     const Colour colour = static_cast<Colour>(colourValue);
@@ -177,7 +177,7 @@ void PlayerCommands::sideButton(int colourValue) {
     }
     const bool enemyShowedColour = s.myPanelRed != (colour == kRed);
     if (!enemyShowedColour) {
-        if (s.options.changeIconOnly) {
+        if (s.settings.swapOnlyPanels) {
             s.myPanelUpper = !s.myPanelUpper;
             view.setMyPanelUpper(s.myPanelUpper);
         } else {
@@ -193,12 +193,12 @@ void PlayerCommands::sideButton(int colourValue) {
 
 void PlayerCommands::Com_RedClick() {
     RedBtnClick();
-    c_.view().setControlChecked(Control::Com_Red, c_.state().redBtnDown);
+    c_.view().setControlChecked(Control::Com_Red, c_.mutableState().redBtnDown);
 }
 
 void PlayerCommands::Com_BlackClick() {
     BlackBtnClick();
-    c_.view().setControlChecked(Control::Com_Black, c_.state().blackBtnDown);
+    c_.view().setControlChecked(Control::Com_Black, c_.mutableState().blackBtnDown);
 }
 
 }  // namespace tamsel

@@ -38,8 +38,8 @@ void ThinkThread::run() {
     threadId_ = static_cast<long>(syscall(SYS_gettid));
     applyPriority();
     switch (engine_.thinkState()) {
-        case kThinkNormal: engine_.think(colour_); break;
-        case kThinkPonder: engine_.ponder(); break;
+        case kThinking: engine_.think(colour_); break;
+        case kPondering: engine_.ponder(); break;
         default: break;
     }
     threadId_ = 0;

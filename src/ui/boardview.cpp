@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "game/movepath.h"
+#include "ui/movepath.h"
 #include "rules/boardtransform.h"
 #include "text/languageid.h"
 #include "ui/boardpaint.h"

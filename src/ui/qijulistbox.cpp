@@ -44,6 +44,14 @@ QiJuListBox::QiJuListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new QiJuDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUniformItemSizes(false);
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { emit titleActivated(row(item)); });
+}
+
+void QiJuListBox::showTitles(const QStringList& titles) {
+    clear();
+    setColoured(false);
+    addItems(titles);
 }
 
 void QiJuListBox::setColoured(bool coloured) {

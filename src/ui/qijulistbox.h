@@ -16,7 +16,13 @@ public:
     void addLine(const QString& line);
     void removeLastLine();
     void selectLastLine();
+    // Record titles in place of the lines; a double click on one reports
+    // its row.
+    void showTitles(const QStringList& titles);
     QStringList lines() const;
+
+signals:
+    void titleActivated(int row);
 
 private:
     bool coloured_ = false;

@@ -1,6 +1,10 @@
 #include "ui/talkrichview.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -9,7 +13,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "game/chatwrap.h"
+#include "ui/chatwrap.h"
 #include "text/gbk.h"
 #include "ui/windowimages.h"
 
@@ -22,12 +26,41 @@ constexpr const char* kComponentName = "ChessForm";
 
 QUrl bulletUrl(int index) { return QUrl(QStringLiteral("bullet:%1").arg(index)); }
 
+// Choice buttons are images in the text carrying a link, so they scroll and
+// clear with the lines around them.
+constexpr int kChoiceWidth = 100;
+constexpr int kChoiceHeight = 25;
+const QString kChoiceScheme = QStringLiteral("choice:");
+
+QPixmap choiceButtonImage(const QString& caption, const QFont& font, QWidget* styleSource) {
+    QPixmap image(kChoiceWidth, kChoiceHeight);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionButton option;
+    option.initFrom(styleSource);
+    option.rect = image.rect();
+    option.text = caption;
+    option.state = QStyle::State_Enabled | QStyle::State_Raised;
+    painter.setFont(font);
+    option.fontMetrics = QFontMetrics(font);
+    styleSource->style()->drawControl(QStyle::CE_PushButton, &option, &painter, styleSource);
+    return image;
+}
+
+int choiceIndexAt(const QString& anchor) {
+    if (!anchor.startsWith(kChoiceScheme)) return -1;
+    bool ok = false;
+    const int index = anchor.mid(kChoiceScheme.size()).toInt(&ok);
+    return ok ? index : -1;
+}
+
 }  // namespace
 
 TalkRichView::TalkRichView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setLineWrapMode(QTextEdit::NoWrap);
     setUndoRedoEnabled(false);
+    viewport()->setMouseTracking(true);
     addBullets();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         screenHeight_ = screen->geometry().height();
@@ -139,6 +172,50 @@ void TalkRichView::addLine(const QString& text, ChatKind kind, const QString& na
             break;
     }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TalkRichView::addChoiceButtons(const QStringList& captions) {
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSize(10);
+    const int perRow = std::max(1, (viewport()->width() - 8) / (kChoiceWidth + 4));
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < captions.size(); ++i) {
+        if (i % perRow == 0) {
+            if (!empty_) cursor.insertBlock();
+            empty_ = false;
+        } else {
+            cursor.insertText(QStringLiteral(" "), styleFormat(0));
+        }
+        const QString name = kChoiceScheme + QString::number(i);
+        document()->addResource(QTextDocument::ImageResource, QUrl(name),
+                                choiceButtonImage(captions[i], font, this));
+        QTextImageFormat image;
+        image.setName(name);
+        image.setWidth(kChoiceWidth);
+        image.setHeight(kChoiceHeight);
+        image.setAnchor(true);
+        image.setAnchorHref(name);
+        image.setToolTip(captions[i]);
+        cursor.insertImage(image);
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TalkRichView::mousePressEvent(QMouseEvent* event) {
+    const int index = choiceIndexAt(anchorAt(event->position().toPoint()));
+    if (event->button() == Qt::LeftButton && index >= 0) {
+        emit choiceClicked(index);
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void TalkRichView::mouseMoveEvent(QMouseEvent* event) {
+    const bool overChoice = choiceIndexAt(anchorAt(event->position().toPoint())) >= 0;
+    viewport()->setCursor(overChoice ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QTextEdit::mouseMoveEvent(event);
 }
 
 void TalkRichView::addBullets() {

@@ -22,12 +22,22 @@ public:
     // Adds a line of a kind; for a watcher line `name` is the watcher's.
     void addLine(const QString& text, ChatKind kind, const QString& name = QString());
     void clearPane();
+    // A row of push buttons after the last line, one per caption; a click on
+    // button i reports i. Clearing the pane removes them.
+    void addChoiceButtons(const QStringList& captions);
 
     // The screen's height and resolution decide fonts and margins; tests set them.
     void setScreen(int screenHeight, double dotsPerInch);
     int wrapLimit() const;
     // The pane's lines as plain text, for tests and the screenshot check.
     QStringList lines() const;
+
+signals:
+    void choiceClicked(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void addBullets();

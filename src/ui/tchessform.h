@@ -3,6 +3,12 @@
 // list and the chat pane. It owns the engine and the game controller, shows
 // what the controller asks for (it is the controller's GameView) and hands
 // every event to the controller's handler of the same name.
+//
+// Its code is split by concern: tchessform.cpp shows what the controller
+// asks for; tchessform_menus.cpp builds the caption bar and every menu;
+// tchessform_layout.cpp builds and places the other controls for each board
+// size; tchessform_wiring.cpp starts the program (chess.dat, engine, book,
+// controller), and handles the window's own commands, keys and dragging.
 #pragma once
 
 #include <QElapsedTimer>
@@ -18,10 +24,10 @@
 #include <optional>
 #include <vector>
 
-#include "game/chessdatstore.h"
+#include "game/store/chessdatstore.h"
 #include "game/gameview.h"
 #include "game/interfacesettings.h"
-#include "game/userprofile.h"
+#include "game/store/userprofile.h"
 
 class QAbstractButton;
 class QAction;
@@ -42,6 +48,9 @@ class QiJuListBox;
 class SoundPlayer;
 class TalkRichView;
 class TChessSetForm;
+class TWaitingForm;
+class StallWatch;
+class PositionTrace;
 
 // The window's caption, which a second start looks for.
 inline constexpr const char* kWindowCaption = "Tamsel1.46";
@@ -67,10 +76,13 @@ public:
     BoardView& boardView() { return *boardView_; }
     QiJuListBox& moveList() { return *qiJuListBox_; }
     TalkRichView& talkPane() { return *talkRichView_; }
-    const InterfaceSettings& settings() const { return settings_; }
+    TWaitingForm& waitingForm() { return *waitingForm_; }
+    const InterfaceSettings& settings() const;
     // The control's widgets and menu items, by name (tests, the scripted play).
     QAbstractButton* button(Control control) const;
     QAction* action(Control control) const;
+    // The board's right-click menus (tests).
+    QMenu* boardMenu(BoardMenu menu) const;
 
     // A second start of the program asked this one to show itself.
     void raiseFromOtherInstance();
@@ -90,10 +102,20 @@ public:
     void clearMoveList() override;
     void selectLastMoveLine() override;
     void setMoveListColoured(bool coloured) override;
-    void addChatLine(const QString& text, ChatKind kind) override;
+    void showRecordTitles(const QStringList& titles) override;
+    void addChatLine(const QString& text, ChatKind kind, const QString& sender) override;
     void clearChat() override;
+    void setChatNames(const QString& own, const QString& opponent) override;
+    void addChoiceButtons(const QStringList& captions) override;
     bool ask(const Question& question) override;
     void showMessage(const QString& text) override;
+    QString chooseFileToOpen(const FileChoice& choice) override;
+    QString chooseFileToSave(const FileChoice& choice) override;
+    std::optional<QString> promptText(const TextPrompt& prompt) override;
+    void showWaiting(const QString& text) override;
+    void closeWaiting() override;
+    void setControlText(Control control, const QString& text) override;
+    void popupBoardMenu(BoardMenu menu) override;
     void showBoard(const EngineBoard& shown, int transform, Square lastFrom,
                    Square lastTo) override;
     void animateMove(const EngineBoard& after, int transform, Square from, Square to, int delayMs,
@@ -105,7 +127,7 @@ public:
 
     // The longest time the user-interface thread went without handling its
     // watch timer while the computer was thinking, in milliseconds.
-    qint64 longestStallWhileThinking() const { return longestStall_; }
+    qint64 longestStallWhileThinking() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +148,7 @@ private:
 
     void buildCaptionBar();
     void buildMenus();
+    void buildBoardMenus();
     void buildPanels();
     void buildButtons();
     void buildChat();
@@ -134,7 +157,8 @@ private:
     QToolButton* addButton(Control control, const QString& text, const char* hint,
                            bool checkable = false);
     void layoutControls();
-    void applyOptions();
+    void applySettings(const InterfaceSettings& settings);
+    QByteArray traceText() const;
     bool available(Control control) const;
     void refreshEnabled(Control control);
 
@@ -165,7 +189,8 @@ private:
     QToolButton* closeButton_ = nullptr;
     std::array<QToolButton*, 8> menuButtons_{};
     std::array<QMenu*, 8> menus_{};
-    QMenu* boardMenu_ = nullptr;
+    QMenu* handicapMenu_ = nullptr;
+    QMenu* setupMenu_ = nullptr;
     QTimer menuTimer_;
     int openMenu_ = -1;
     int lastClosedMenu_ = -1;
@@ -182,14 +207,15 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::array<QIcon, 2> icons_;
     TChessSetForm* settingsForm_ = nullptr;
+    TWaitingForm* waitingForm_ = nullptr;
     SoundPlayer* soundPlayer_ = nullptr;
 
     QHash<int, QList<QAbstractButton*>> buttons_;
     QHash<int, QList<QAction*>> actions_;
     QHash<int, bool> requestedEnabled_;
 
-    InterfaceSettings settings_;
-    PlayerProfiles profiles_;
+    // The settings until the controller exists to own them.
+    InterfaceSettings initialSettings_;
     std::unique_ptr<ChessDatStore> store_;
     std::optional<ChessDatPaths> chessDatPaths_;
     std::function<void(const QString&)> fatalMessage_;
@@ -209,15 +235,9 @@ private:
     std::vector<Sound> pendingSounds_;
 
     std::optional<QPoint> dragOffset_;
-    void writeTrace();
-    QTimer traceTimer_;
-    QString tracePath_;
-    QByteArray lastTrace_;
+    StallWatch* stallWatch_ = nullptr;
+    PositionTrace* trace_ = nullptr;
     bool asking_ = false;
-    QTimer stallWatch_;
-    QElapsedTimer stallClock_;
-    qint64 longestStall_ = 0;
-    bool reportStalls_ = false;
     bool shuttingDown_ = false;
 };
 

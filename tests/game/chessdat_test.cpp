@@ -1,12 +1,12 @@
-#include "game/chessdat.h"
+#include "game/store/chessdat.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
 
-#include "game/chessdatlayout.h"
-#include "game/profilemask.h"
+#include "game/store/chessdatlayout.h"
+#include "game/store/profilemask.h"
 
 namespace tamsel {
 namespace {

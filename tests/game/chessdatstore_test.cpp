@@ -1,4 +1,4 @@
-#include "game/chessdatstore.h"
+#include "game/store/chessdatstore.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "game/chessdatlayout.h"
+#include "game/store/chessdatlayout.h"
 
 namespace tamsel {
 namespace {

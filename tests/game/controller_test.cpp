@@ -48,7 +48,14 @@ protected:
         controller.reset();
     }
 
-    GameState& state() { return controller->state(); }
+    const GameState& state() const { return controller->state(); }
+    // Changes one setting the way the settings dialog does.
+    template <typename Change>
+    void changeSettings(Change change) {
+        InterfaceSettings settings = controller->settings();
+        change(settings);
+        controller->applySettings(settings);
+    }
 
     // A press in the middle of a shown square.
     void click(Square s, MouseButton button = MouseButton::Left) {
@@ -61,7 +68,7 @@ protected:
     }
     bool waitIdle() {
         return waitFor([&] {
-            return state().computerIdle && !controller->computer().workerAlive() &&
+            return state().computerIdle && !controller->searchRunning() &&
                    !engine.running();
         });
     }
@@ -231,7 +238,7 @@ class PonderTest : public ControllerTest, public ::testing::WithParamInterface<R
 
 TEST_P(PonderTest, ReplyDecidesWhatTheComputerPlays) {
     const Reply reply = GetParam();
-    state().options.backThink = true;
+    changeSettings([](InterfaceSettings& s) { s.ponder = true; });
     engine.gatePonders = reply != Reply::PredictedAfterEnd;
     controller->DirectFightClick();
     move(sq("h2"), sq("e2"));
@@ -241,7 +248,7 @@ TEST_P(PonderTest, ReplyDecidesWhatTheComputerPlays) {
                                                  : engine.running();
     }));
     EXPECT_EQ(view.moveLines.size(), 2);
-    EXPECT_EQ(controller->computer().lastPriority(), 0);  // ponders run at idle priority
+    EXPECT_EQ(controller->lastSearchPriority(), 0);  // ponders run at idle priority
     ASSERT_NE(state().predictedOrigin, kNoPrediction);
     const Square o = state().predictedOrigin;
     const Square d = state().predictedDestination;
@@ -255,7 +262,7 @@ TEST_P(PonderTest, ReplyDecidesWhatTheComputerPlays) {
             break;
         case Reply::PredictedWhileRunning:
             move(o, d);
-            EXPECT_EQ(engine.thinkState(), kThinkNormal);
+            EXPECT_EQ(engine.thinkState(), kThinking);
             EXPECT_EQ(view.moveLines.size(), 3);
             engine.release();
             ASSERT_TRUE(waitFor([&] { return view.moveLines.size() == 4; }));
@@ -263,7 +270,8 @@ TEST_P(PonderTest, ReplyDecidesWhatTheComputerPlays) {
             break;
         case Reply::Other: {
             MoveList list;
-            generateLegalMoves(state().board, state().history, kRed, list);
+            EngineBoard board = state().board;
+            generateLegalMoves(board, state().history, kRed, list);
             int i = 0;
             while (list.moves[i].origin == o && list.moves[i].destination == d) ++i;
             move(list.moves[i].origin, list.moves[i].destination);
@@ -292,7 +300,7 @@ TEST_F(ControllerTest, NoThreadRunsWhileTheHumanThinksWithPonderingOff) {
     move(sq("h2"), sq("e2"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(engine.ponders, 0);
-    EXPECT_FALSE(controller->computer().workerAlive());
+    EXPECT_FALSE(controller->searchRunning());
 }
 
 TEST_F(ControllerTest, TakeBackDuringTheSearchNeverPlaysTheAbandonedMove) {
@@ -429,7 +437,7 @@ TEST_F(ControllerTest, ThinkingNoticeListsTheLineOrTheBook) {
                                  "开局库中红方可应的棋步共有以下几种：", "马二进三", "马八进七"}));
 
     // Without thinking information only the level notice remains.
-    state().options.displayResult = false;
+    changeSettings([](InterfaceSettings& s) { s.showThinking = false; });
     move(sq("b0"), sq("c2"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(view.chatTexts(), QStringList{"初级人机对战!"});
@@ -489,7 +497,7 @@ TEST_F(ControllerTest, LevelsFromTheMenuAndTheKeys) {
     controller->levelDown();
     EXPECT_EQ(state().dialogLevel, kZhongJi);
     controller->ZiYouJiClick();
-    EXPECT_EQ(state().limits.hardMs, state().options.freeLevel.hardMs);
+    EXPECT_EQ(state().limits.hardMs, freeLevelTable(controller->settings()).hardMs);
     controller->levelUp();  // the keys leave the free level alone
     EXPECT_EQ(state().dialogLevel, kZiYouJi);
 }

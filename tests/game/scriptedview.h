@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QThread>
 #include <deque>
+#include <functional>
+#include <optional>
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <utility>
@@ -46,17 +49,65 @@ public:
     void selectLastMoveLine() override {}
     void setMoveListColoured(bool coloured) override { moveListColoured = coloured; }
 
-    void addChatLine(const QString& text, ChatKind kind) override { chat.emplace_back(text, kind); }
-    void clearChat() override { chat.clear(); }
+    void showRecordTitles(const QStringList& titles) override {
+        moveLines = titles;
+        moveListColoured = false;
+    }
 
+    void addChatLine(const QString& text, ChatKind kind, const QString& sender) override {
+        chat.emplace_back(text, kind);
+        chatSenders.push_back(sender);
+    }
+    void clearChat() override {
+        chat.clear();
+        chatSenders.clear();
+        choiceButtons.clear();
+    }
+    void setChatNames(const QString& own, const QString& opponent) override {
+        chatNames = {own, opponent};
+    }
+    void addChoiceButtons(const QStringList& captions) override { choiceButtons = captions; }
+
+    // The modal waits. Like the window, a wait may run the event loop while
+    // it "waits for the user" (whileWaiting), so that a search's end or a
+    // timer can arrive inside it; depth counts waits open at once.
     bool ask(const Question& question) override {
+        Waiting waiting(*this);
         questions << question.text;
         if (answers.empty()) return defaultAnswer;
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    void showMessage(const QString& text) override { messages << text; }
+    void showMessage(const QString& text) override {
+        Waiting waiting(*this);
+        messages << text;
+    }
+    QString chooseFileToOpen(const FileChoice& choice) override {
+        Waiting waiting(*this);
+        fileChoices.push_back(choice);
+        return takeFile();
+    }
+    QString chooseFileToSave(const FileChoice& choice) override {
+        Waiting waiting(*this);
+        fileChoices.push_back(choice);
+        return takeFile();
+    }
+    std::optional<QString> promptText(const TextPrompt& prompt) override {
+        Waiting waiting(*this);
+        prompts.push_back(prompt);
+        if (promptAnswers.empty()) return std::nullopt;
+        const std::optional<QString> answer = promptAnswers.front();
+        promptAnswers.pop_front();
+        return answer;
+    }
+
+    void showWaiting(const QString& text) override { waitingText = text; }
+    void closeWaiting() override { waitingText.reset(); }
+    void setControlText(Control control, const QString& text) override {
+        controlTexts[control] = text;
+    }
+    void popupBoardMenu(BoardMenu menu) override { boardMenus.push_back(menu); }
 
     void showBoard(const EngineBoard& shown, int transform, Square lastFrom,
                    Square lastTo) override {
@@ -91,6 +142,23 @@ public:
         return out;
     }
 
+    // Set while a modal wait is open.
+    struct Waiting {
+        explicit Waiting(ScriptedView& view) : v(view) {
+            ++v.waitDepth;
+            v.maxWaitDepth = std::max(v.maxWaitDepth, v.waitDepth);
+            if (v.whileWaiting) v.whileWaiting();
+        }
+        ~Waiting() { --v.waitDepth; }
+        ScriptedView& v;
+    };
+    QString takeFile() {
+        if (files.empty()) return {};
+        const QString file = files.front();
+        files.pop_front();
+        return file;
+    }
+
     struct Animation {
         Square from, to;
         int delayMs;
@@ -105,9 +173,21 @@ public:
     QStringList moveLines;
     bool moveListColoured = false;
     std::vector<std::pair<QString, ChatKind>> chat;
+    QStringList chatSenders;
+    std::pair<QString, QString> chatNames;
+    QStringList choiceButtons;
     QStringList questions, messages;
     std::deque<bool> answers;
     bool defaultAnswer = false;
+    std::function<void()> whileWaiting;  // runs inside every modal wait
+    int waitDepth = 0, maxWaitDepth = 0;
+    std::vector<FileChoice> fileChoices;
+    std::deque<QString> files;  // answers of the file dialogs; empty: cancelled
+    std::vector<TextPrompt> prompts;
+    std::deque<std::optional<QString>> promptAnswers;
+    std::optional<QString> waitingText;
+    std::map<Control, QString> controlTexts;
+    std::vector<BoardMenu> boardMenus;
     EngineBoard board;
     int shownTransform = 1;
     std::pair<Square, Square> marks{-1, -1};

@@ -46,7 +46,7 @@ TEST(ThinkThread, RunsAtTheNiceValueOfItsPriority) {
         ASSERT_EQ(niceForPriority(c.priority), c.nice);
         if (c.nice < base) continue;  // a niced test run cannot go below its own value
         NiceRecordingEngine engine;
-        engine.setThinkState(kThinkNormal);
+        engine.setThinkState(kThinking);
         ThinkThread thread(engine, kRed, c.priority);
         thread.start();
         ASSERT_TRUE(thread.wait(5000));
@@ -56,7 +56,7 @@ TEST(ThinkThread, RunsAtTheNiceValueOfItsPriority) {
 
 TEST(ThinkThread, TakesANewPriorityWhileItRuns) {
     NiceRecordingEngine engine;
-    engine.setThinkState(kThinkNormal);
+    engine.setThinkState(kThinking);
     engine.waitForNice = niceForPriority(0);
     ThinkThread thread(engine, kRed, 2);
     thread.start();
@@ -69,7 +69,7 @@ TEST(ThinkThread, TakesANewPriorityWhileItRuns) {
 
 TEST(ThinkThread, RunsTheEntryOfTheThinkState) {
     test::ScriptedEngine engine;
-    for (int state : {kThinkNormal, kThinkPonder, kThinkIdle}) {
+    for (int state : {kThinking, kPondering, kIdle}) {
         engine.setThinkState(state);
         ThinkThread thread(engine, kBlack, 3);
         thread.start();

@@ -36,14 +36,14 @@ TEST(WholeGame, EntryLevelGameThroughTheClickHandler) {
     EngineAdapter adapter(engine);
     test::ScriptedView view;
     GameController controller(view, adapter);
-    GameState& s = controller.state();
+    const GameState& s = controller.state();
     controller.setRealTimer(false);
     controller.startUp();
     controller.DirectFightClick();
     controller.RuMenClick();
     ASSERT_EQ(s.limits.levelCode, 0);
     ASSERT_EQ(s.limits.softMs, 500);
-    s.maxDepth = 3;
+    controller.setMaxDepth(3);
     view.defaultAnswer = false;  // no new game at the end: the board freezes
 
     auto click = [&](Square canonical) {
@@ -91,7 +91,7 @@ TEST(WholeGame, EntryLevelGameThroughTheClickHandler) {
         ++humanMoves;
     }
     ticker.stop();
-    ASSERT_TRUE(waitFor([&] { return s.computerIdle && !controller.computer().workerAlive(); }));
+    ASSERT_TRUE(waitFor([&] { return s.computerIdle && !controller.searchRunning(); }));
 
     // The game ended by one of the automatic ends, and the player declined
     // another game.

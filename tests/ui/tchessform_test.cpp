@@ -94,7 +94,7 @@ TEST_F(WindowTest, PlaysAgainstTheComputerThroughPressesOnTheBoard) {
     window->action(Control::DirectFight)->trigger();
     window->action(Control::RuMen)->trigger();
     GameController& controller = window->controller();
-    controller.state().maxDepth = 2;
+    controller.setMaxDepth(2);
     EXPECT_TRUE(window->action(Control::RuMen)->isChecked());
     EXPECT_EQ(controller.state().limits.softMs, 500);
     EXPECT_TRUE(window->button(Control::RepentBtn)->isEnabled());

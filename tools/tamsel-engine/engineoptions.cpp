@@ -16,12 +16,12 @@ struct NamedLevel {
 };
 
 constexpr std::array<NamedLevel, 4> kLevels{{
-    {{"入门", "入门级", "entry"}, {0, 500, 5000}},
-    {{"初级", "初级", "beginner"}, {1, 4000, 10000}},
-    {{"中级", "中级", "intermediate"}, {2, 9000, 25000}},
-    {{"高级", "高级", "advanced"}, {3, 16000, 50000}},
+    {{"入门", "入门级", "entry"}, levelSetting(kRuMen)},
+    {{"初级", "初级", "beginner"}, levelSetting(kChuJi)},
+    {{"中级", "中级", "intermediate"}, levelSetting(kZhongJi)},
+    {{"高级", "高级", "advanced"}, levelSetting(kGaoJi)},
 }};
-constexpr LevelSetting kFreeLevel{4, 30000, 90000};
+constexpr LevelSetting kFreeLevel = levelSetting(kZiYouJi);
 constexpr int kMaxSeconds = 3600;
 constexpr int kMaxFixedDepth = 50;
 

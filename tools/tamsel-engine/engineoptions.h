@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/evaluate.h"
+#include "engine/levels.h"
 
 namespace tamsel {
 
@@ -29,8 +30,14 @@ struct LevelSetting {
 // when the value is none of these.
 std::optional<LevelSetting> parseLevel(std::string_view value, std::string& error);
 
+// A level of the program's level table.
+constexpr LevelSetting levelSetting(int level) {
+    const LevelLimits& l = kLevelTable[level];
+    return {static_cast<std::int8_t>(l.levelCode), l.softMs, l.hardMs};
+}
+
 // The level at start-up: 初级.
-inline constexpr LevelSetting kDefaultLevel{1, 4000, 10000};
+inline constexpr LevelSetting kDefaultLevel = levelSetting(kChuJi);
 
 // complex / simple, or 复杂 / 简单.
 std::optional<EvalStyle> parseEvalStyle(std::string_view value, std::string& error);

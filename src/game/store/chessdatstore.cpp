@@ -1,4 +1,4 @@
-#include "game/chessdatstore.h"
+#include "game/store/chessdatstore.h"
 
 #include <QCoreApplication>
 #include <QDir>

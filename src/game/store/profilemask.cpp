@@ -1,4 +1,4 @@
-#include "game/profilemask.h"
+#include "game/store/profilemask.h"
 
 namespace tamsel {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "game/interfacesettings.h"
-#include "game/userprofile.h"
+#include "game/store/userprofile.h"
 
 namespace tamsel {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/chessdatlayout.h"
+#include "game/store/chessdatlayout.h"
 
 namespace tamsel {
 

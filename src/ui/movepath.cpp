@@ -1,4 +1,4 @@
-#include "game/movepath.h"
+#include "ui/movepath.h"
 
 #include <cstdlib>
 

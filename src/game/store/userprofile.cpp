@@ -1,4 +1,4 @@
-#include "game/userprofile.h"
+#include "game/store/userprofile.h"
 
 namespace tamsel {
 

@@ -6,10 +6,10 @@
 
 #include <QString>
 
-#include "game/chessdat.h"
-#include "game/chessdatlayout.h"
+#include "game/store/chessdat.h"
+#include "game/store/chessdatlayout.h"
 #include "game/interfacesettings.h"
-#include "game/userprofile.h"
+#include "game/store/userprofile.h"
 
 namespace tamsel {
 

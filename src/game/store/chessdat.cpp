@@ -1,4 +1,4 @@
-#include "game/chessdat.h"
+#include "game/store/chessdat.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "game/chessdatlayout.h"
-#include "game/profilemask.h"
+#include "game/store/chessdatlayout.h"
+#include "game/store/profilemask.h"
 #include "text/gbk.h"
 
 namespace tamsel {

@@ -1,4 +1,4 @@
-#include "game/chatwrap.h"
+#include "ui/chatwrap.h"
 
 #include <QList>
 
