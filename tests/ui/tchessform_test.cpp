@@ -11,12 +11,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "game/gamecontroller.h"
 #include "ui/boardview.h"
 #include "ui/qijulistbox.h"
 #include "ui/talkrichview.h"
+#include "ui/twaitingform.h"
 
 namespace tamsel {
 namespace {
@@ -155,6 +161,165 @@ TEST(TalkRichViewTest, LineKindsAndWrapping) {
     EXPECT_TRUE(pane.lines().isEmpty());
     pane.addLine(QString(2000, QChar(u'长')), ChatKind::Notice);
     EXPECT_EQ(pane.lines().size(), 10);
+}
+
+}  // namespace
+}  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+// Runs `answer` on the modal dialog a call is about to open.
+void answerNextDialog(const std::function<void(QWidget*)>& answer) {
+    QTimer::singleShot(0, [answer] {
+        QWidget* dialog = nullptr;
+        waitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (dialog) answer(dialog);
+    });
+}
+
+TEST_F(WindowTest, TheControllersModalWaitsReturnWhatTheUserAnswered) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    window->show();
+    GameView& view = *window;
+
+    answerNextDialog([](QWidget* w) {
+        auto* prompt = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->labelText(), "地址或名称:");
+        prompt->setTextValue(QStringLiteral("127.0.0.1"));
+        prompt->accept();
+    });
+    EXPECT_EQ(view.promptText({"请输入主机地址", "地址或名称:", "old"}), QString("127.0.0.1"));
+    answerNextDialog([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(view.promptText({"请输入主机地址", "地址或名称:", ""}), std::nullopt);
+
+    // The save dialog adds the suffix to a typed name.
+    const QString target = dir.filePath("game");
+    answerNextDialog([&](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(target);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    EXPECT_EQ(view.chooseFileToSave({"保存", "Tamsel文件(*.cnc)", "cnc", dir.path()}),
+              target + ".cnc");
+    answerNextDialog([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_TRUE(view.chooseFileToOpen({"打开", "Tamsel文件(*.cnc)", "cnc", dir.path()}).isEmpty());
+}
+
+TEST_F(WindowTest, WaitingDialogBlocksTheWindowUntilClosedOrCancelledWithEsc) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    window->show();
+    GameView& view = *window;
+    view.showWaiting("与对方的连接中...(Esc键取消)");
+    TWaitingForm& waiting = window->waitingForm();
+    EXPECT_TRUE(waiting.isVisible());
+    EXPECT_EQ(waiting.size(), QSize(341, 29));
+    EXPECT_TRUE(waiting.isModal());
+    view.closeWaiting();
+    EXPECT_FALSE(waiting.isVisible());
+    // Esc reaches the controller, which closes it.
+    view.showWaiting("与对方的连接中...(Esc键取消)");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&waiting, &esc);
+    EXPECT_FALSE(waiting.isVisible());
+}
+
+TEST_F(WindowTest, CaptionsAndTheBoardsTwoMenus) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    GameView& view = *window;
+    view.setControlText(Control::YanShi_Change, "结束演示");
+    EXPECT_EQ(window->action(Control::YanShi_Change)->text(), "结束演示");
+
+    QStringList setupItems;
+    int pieceItems = 0;
+    for (QAction* a : window->boardMenu(BoardMenu::Setup)->actions()) {
+        setupItems << a->text();
+        if (a->menu()) {
+            for (QAction* piece : a->menu()->actions()) {
+                EXPECT_FALSE(piece->icon().isNull());
+                ++pieceItems;
+            }
+        }
+    }
+    EXPECT_EQ(setupItems, (QStringList{"去掉", "车", "马", "炮", "相", "士", "兵", "满盘", "", "读入",
+                                       "保存"}));
+    EXPECT_EQ(pieceItems, 12);
+    QStringList gameItems;
+    for (QAction* a : window->boardMenu(BoardMenu::Handicap)->actions()) gameItems << a->text();
+    EXPECT_EQ(gameItems, (QStringList{"保存", "让掉", "重来让子", "续盘", "摆局", "和棋", "认输", "",
+                                      "保持最前"}));
+
+    // A right press in a game opens the game's menu; before any game none.
+    window->show();
+    BoardView& board = window->boardView();
+    auto rightPress = [&] {
+        const PixelPoint p = board.geometry().clickPoint(40);
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(p.x, p.y),
+                          board.mapToGlobal(QPointF(p.x, p.y)), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&board, &event);
+    };
+    rightPress();
+    EXPECT_FALSE(window->boardMenu(BoardMenu::Handicap)->isVisible());
+    window->action(Control::DirectFight)->trigger();
+    rightPress();
+    EXPECT_TRUE(waitFor([&] { return window->boardMenu(BoardMenu::Handicap)->isVisible(); }, 2000));
+    window->boardMenu(BoardMenu::Handicap)->hide();
+}
+
+TEST_F(WindowTest, RecordTitlesAndChoiceButtonsReportWhatWasChosen) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    window->show();
+    GameView& view = *window;
+    view.showRecordTitles({"1)第一局", "2)第二局"});
+    EXPECT_EQ(window->moveList().lines(), (QStringList{"1)第一局", "2)第二局"}));
+    int titleRow = -1;
+    QObject::connect(&window->moveList(), &QiJuListBox::titleActivated,
+                     [&](int row) { titleRow = row; });
+    emit window->moveList().itemDoubleClicked(window->moveList().item(1));
+    EXPECT_EQ(titleRow, 1);
+
+    TalkRichView& pane = window->talkPane();
+    view.addChatLine("黑方有以下3种应招,希望它走:", ChatKind::Notice);
+    view.addChoiceButtons({"马８进７", "炮８平５", "卒３进１"});
+    QApplication::processEvents();
+    int chosen = -1;
+    QObject::connect(&pane, &TalkRichView::choiceClicked, [&](int i) { chosen = i; });
+    // Press where the third button is drawn.
+    QPoint where;
+    for (int y = 0; y < pane.viewport()->height() && where.isNull(); y += 2) {
+        for (int x = 0; x < pane.viewport()->width(); x += 2) {
+            if (pane.anchorAt(QPoint(x, y)) == "choice:2") {
+                where = QPoint(x, y);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(where.isNull());
+    QMouseEvent click(QEvent::MouseButtonPress, where, pane.viewport()->mapToGlobal(where),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane.viewport(), &click);
+    EXPECT_EQ(chosen, 2);
+    // Clearing the pane takes the buttons with it.
+    view.clearChat();
+    EXPECT_TRUE(pane.lines().isEmpty());
+}
+
+TEST_F(WindowTest, ChatLinesCarryTheirSendersName) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    GameView& view = *window;
+    view.clearChat();
+    view.setChatNames("主机", "攻擂者");
+    view.addChatLine("你好", ChatKind::Own);
+    view.addChatLine("请多指教", ChatKind::Watcher, "旁观者甲");
+    EXPECT_EQ(window->talkPane().lines(), (QStringList{"主机>:你好", "旁观者甲>:请多指教"}));
 }
 
 }  // namespace
