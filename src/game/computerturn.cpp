@@ -201,7 +201,9 @@ void ComputerTurn::ThinkDone() {
     s.computerIdle = true;
     if (s.demoMode) {
         startThinking(s.history.count % 2 == 0 ? kRed : kBlack);
-    } else if (s.settings.ponder && s.versusComputer && s.predictedOrigin != kNoPrediction) {
+    } else if ((s.settings.ponder || s.rankedGame) && s.versusComputer &&
+               s.predictedOrigin != kNoPrediction) {
+        // Ranked games always think on the player's time.
         startPonder();
     }
 }

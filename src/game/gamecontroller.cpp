@@ -15,7 +15,9 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       computer_(*this),
       ends_(*this),
       commands_(*this),
-      clocks_(*this) {
+      clocks_(*this),
+      ranked_(*this),
+      newGame_(*this) {
     chessTimer_.setInterval(100);
     connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
     engine_.setThinkState(kIdle);
@@ -25,6 +27,7 @@ GameController::~GameController() { shutDown(); }
 
 void GameController::shutDown() {
     chessTimer_.stop();
+    ranked_.storeUnfinished();
     computer_.abandonSearch();
     computer_.waitForWorker();
 }

@@ -19,7 +19,9 @@
 #include "game/gameview.h"
 #include "game/guardedview.h"
 #include "game/modalgate.h"
+#include "game/newgameflow.h"
 #include "game/playercommands.h"
+#include "game/rankedplay.h"
 #include "game/searchengine.h"
 #include "game/store/userprofile.h"
 
@@ -44,12 +46,18 @@ public:
 
     // The state after start-up: no game, empty board, idle controls.
     void startUp();
-    // Closing the window: abandons the search and waits for its thread.
+    // Closing the window: keeps an unfinished ranked game in its profile,
+    // abandons the search and waits for its thread.
     void shutDown();
 
-    // What chess.dat held: the profiles, and the settings (after the
-    // adjustments of start-up).
-    void loadProfiles(const PlayerProfiles& profiles) { profiles_ = profiles; }
+    // The profiles chess.dat held. An unfinished ranked game that cannot be
+    // resumed is removed, and the chat pane says so for it and for each
+    // user the store already dropped one of (droppedGames).
+    void loadProfiles(const PlayerProfiles& profiles, const std::vector<int>& droppedGames = {}) {
+        ranked_.admitProfiles(profiles, droppedGames);
+    }
+    // The chat pane of a window with no game.
+    void showIdleNotices() { newGame_.idleNotices(); }
     // The settings dialog's values; a changed evaluation style restarts a
     // running search, a changed priority applies to it at once.
     void applySettings(const InterfaceSettings& settings);
@@ -80,6 +88,7 @@ public:
     void ChessImageMouseDown(MouseButton button, int x, int y) {
         flow_.ChessImageMouseDown(button, x, y);
     }
+    void NewGameClick() { newGame_.NewGameClick(); }
     void KaiZhanBtnClick() { flow_.KaiZhanBtnClick(); }
     void DirectFightClick() { flow_.DirectFightClick(); }
     void RuMenClick() { flow_.levelClick(kRuMen); }
@@ -135,6 +144,8 @@ private:
     friend class GameEnds;
     friend class PlayerCommands;
     friend class Clocks;
+    friend class RankedPlay;
+    friend class NewGameFlow;
 
     GameState& mutableState() { return state_; }
     PlayerProfiles& mutableProfiles() { return profiles_; }
@@ -145,6 +156,7 @@ private:
     GameEnds& ends() { return ends_; }
     PlayerCommands& commands() { return commands_; }
     Clocks& clocks() { return clocks_; }
+    RankedPlay& ranked() { return ranked_; }
 
     GameState state_;
     PlayerProfiles profiles_;
@@ -157,6 +169,8 @@ private:
     GameEnds ends_;
     PlayerCommands commands_;
     Clocks clocks_;
+    RankedPlay ranked_;
+    NewGameFlow newGame_;
     QTimer chessTimer_;
     bool realTimer_ = true;
     BoardGeometry geometry_ = BoardGeometry::forSize(kBigBoard);

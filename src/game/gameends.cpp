@@ -23,6 +23,7 @@ bool GameEnds::checkAutomaticEnd() {
             s.history.count = 0;
         } else if (s.rankedGame) {
             c_.view().showMessage(shown(text));
+            c_.ranked().finish(RankedResult::Drawn);
         } else {
             offerNewGame(text + "再来一局？", false);
         }
@@ -42,16 +43,28 @@ bool GameEnds::checkAutomaticEnd() {
     }
     switch (verdict) {
         case 1:
-            if (s.rankedGame) c_.view().showMessage(shown("计算机赢了!"));
-            else offerNewGame("计算机赢了!再来一局？", false);
+            if (!s.rankedGame) {
+                offerNewGame("计算机赢了!再来一局？", false);
+                break;
+            }
+            c_.view().showMessage(shown("计算机赢了!"));
+            c_.ranked().finish(RankedResult::Lost);
             break;
         case 3:
-            if (s.rankedGame) c_.view().showMessage(shown("符合重复走棋和棋规则，和棋!"));
-            else offerNewGame("符合重复走棋和棋规则，和棋了!再来一局？", false);
+            if (!s.rankedGame) {
+                offerNewGame("符合重复走棋和棋规则，和棋了!再来一局？", false);
+                break;
+            }
+            c_.view().showMessage(shown("符合重复走棋和棋规则，和棋!"));
+            c_.ranked().finish(RankedResult::Drawn);
             break;
         default:
-            if (s.rankedGame) c_.view().showMessage(shown("你取得了胜利!"));
-            else offerNewGame("你赢了!再来一局？", true);
+            if (!s.rankedGame) {
+                offerNewGame("你赢了!再来一局？", true);
+                break;
+            }
+            c_.view().showMessage(shown("你取得了胜利!"));
+            c_.ranked().finish(RankedResult::Won);
             break;
     }
     return true;
@@ -129,6 +142,8 @@ void GameEnds::DrawItemClick() {
     if (s.rankedGame) {
         c_.setChessTimerEnabled(false);
         view.showMessage(shown("计算机同意言和！"));
+        c_.computer().abandonSearch();
+        c_.ranked().finish(RankedResult::Drawn);
         if (s.settings.soundOn) view.playSound(Sound::End);
         return;
     }
@@ -150,6 +165,13 @@ void GameEnds::FailItemClick() {
     if (!((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer)) return;
     if (!view.ask(Question{shown("真的要认输?"), {}, {}, {}, false})) return;
     view.addChatLine(shown("革命尚未成功,同志仍需努力"), ChatKind::Notice);
+    if (s.rankedGame) {
+        // The loss goes to the user's points and the game is over.
+        c_.computer().abandonSearch();
+        c_.ranked().finish(RankedResult::Lost);
+        if (s.settings.soundOn) view.playSound(Sound::End);
+        return;
+    }
     s.networkStarted = false;
     s.mySide = opponent(s.mySide);
     s.deferredEnd = s.sameMachine ? 10 : 0;
@@ -167,6 +189,7 @@ void GameEnds::EndBtnClick() {
     Question question{shown("真的要退出该局?"), shown("请确定"), shown("真的!"), shown("按错了"),
                       true};
     if (!view.ask(question)) return;
+    c_.ranked().storeUnfinished();
     c_.computer().abandonSearch();
     s.versusComputer = false;
     s.swapRestart = false;

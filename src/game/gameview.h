@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "game/newgamechoice.h"
 #include "rules/engineboard.h"
 
 namespace tamsel {
@@ -172,6 +173,10 @@ public:
     virtual QString chooseFileToSave(const FileChoice& choice) = 0;
     // The typed line, or nothing when the user cancelled.
     virtual std::optional<QString> promptText(const TextPrompt& prompt) = 0;
+
+    // The new-game dialog, with the name dialog it opens to replace a
+    // profile; returns once it is closed with OK or Cancel.
+    virtual NewGameChoice chooseNewGame(const NewGameOffer& offer) = 0;
 
     // The waiting dialog: shown without waiting for it, it blocks the
     // window's input until the controller closes it; Esc in it reaches the

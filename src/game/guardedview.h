@@ -32,6 +32,10 @@ public:
         ModalGate::Scope waiting(gate_);
         return v_.promptText(prompt);
     }
+    NewGameChoice chooseNewGame(const NewGameOffer& offer) override {
+        ModalGate::Scope waiting(gate_);
+        return v_.chooseNewGame(offer);
+    }
 
     void setControlEnabled(Control control, bool enabled) override {
         v_.setControlEnabled(control, enabled);

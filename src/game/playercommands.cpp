@@ -49,6 +49,9 @@ void PlayerCommands::RepentBtnClick() {
     GameView& view = c_.view();
     c_.flow().putBack();
     if (s.history.count == 0) return;
+    // A user's fifty ranked take-backs are used up (the button is already
+    // disabled; this also holds for any other way in).
+    if (s.rankedGame && !c_.ranked().takeBackAllowed()) return;
     if (!s.chessTimerEnabled) c_.setChessTimerEnabled(true);
     // Take-backs in a network game are asked of the opponent; that comes
     // with the network game.
@@ -76,6 +79,7 @@ void PlayerCommands::RepentBtnClick() {
     } else {
         if (computersPly) takeBackOnePly();
         if (s.sideToMove == kNobody) s.sideToMove = s.mySide;
+        c_.ranked().tookBack();
     }
     c_.flow().redraw(true);
     if (s.versusComputer && s.sideToMove == opponent(s.mySide) && s.computerIdle) {
@@ -129,7 +133,13 @@ void PlayerCommands::sideButton(int colourValue) {
         return;
     }
 
-    // The computer takes this colour.
+    // The computer takes this colour. A refused swap in a ranked game
+    // leaves both buttons as they were: the computer keeps its colour.
+    if (s.rankedGame) {
+        view.setControlChecked(button, down);
+        view.showMessage(shown("段位赛不能交换!"));
+        return;
+    }
     const Control otherButton = colour == kRed ? Control::BlackBtn : Control::RedBtn;
     const Control otherItem = colour == kRed ? Control::Com_Black : Control::Com_Red;
     (colour == kRed ? s.blackBtnDown : s.redBtnDown) = false;
@@ -137,11 +147,6 @@ void PlayerCommands::sideButton(int colourValue) {
     view.setControlChecked(otherItem, false);
     if (!bothGenerals(s.board) || s.setupMode) {
         view.setControlChecked(button, down);
-        return;
-    }
-    if (s.rankedGame) {
-        view.setControlChecked(button, down);
-        view.showMessage(shown("段位赛不能交换!"));
         return;
     }
     if (s.studyMode && s.choicePending) {

@@ -29,6 +29,7 @@
 #include "ui/qijulistbox.h"
 #include "ui/soundplayer.h"
 #include "ui/talkrichview.h"
+#include "ui/tbeginform.h"
 #include "ui/tchesssetform.h"
 #include "ui/twaitingform.h"
 #include "ui/windowdiagnostics.h"
@@ -86,6 +87,7 @@ TChessForm::TChessForm(QWidget* parent) : QMainWindow(parent) {
     connect(settingsForm_, &TChessSetForm::boardSizePreview, this,
             [this](int size) { applyBoardSize(size); });
 
+    beginForm_ = new TBeginForm(this);
     waitingForm_ = new TWaitingForm(this);
     connect(waitingForm_, &TWaitingForm::cancelled, this, [this] {
         if (controller_) controller_->WaitingCancelled();
@@ -168,7 +170,6 @@ void TChessForm::closeEvent(QCloseEvent* event) {
 bool TChessForm::available(Control control) const {
     // Commands whose features are not part of the program yet.
     switch (control) {
-        case Control::NewGame:
         case Control::Save:
         case Control::SaveAs:
         case Control::RestoreQiJu:
@@ -365,6 +366,12 @@ std::optional<QString> TChessForm::promptText(const TextPrompt& prompt) {
     dialog.setCancelButtonText(shown("取消"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
+}
+
+NewGameChoice TChessForm::chooseNewGame(const NewGameOffer& offer) {
+    waitForLanding();
+    beginForm_->prepare(offer);
+    return beginForm_->openAt(pos());
 }
 
 void TChessForm::showWaiting(const QString& text) {

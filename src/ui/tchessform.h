@@ -47,6 +47,7 @@ class GameController;
 class QiJuListBox;
 class SoundPlayer;
 class TalkRichView;
+class TBeginForm;
 class TChessSetForm;
 class TWaitingForm;
 class StallWatch;
@@ -77,6 +78,7 @@ public:
     QiJuListBox& moveList() { return *qiJuListBox_; }
     TalkRichView& talkPane() { return *talkRichView_; }
     TWaitingForm& waitingForm() { return *waitingForm_; }
+    TBeginForm& beginForm() { return *beginForm_; }
     const InterfaceSettings& settings() const;
     // The control's widgets and menu items, by name (tests, the scripted play).
     QAbstractButton* button(Control control) const;
@@ -112,6 +114,7 @@ public:
     QString chooseFileToOpen(const FileChoice& choice) override;
     QString chooseFileToSave(const FileChoice& choice) override;
     std::optional<QString> promptText(const TextPrompt& prompt) override;
+    NewGameChoice chooseNewGame(const NewGameOffer& offer) override;
     void showWaiting(const QString& text) override;
     void closeWaiting() override;
     void setControlText(Control control, const QString& text) override;
@@ -208,6 +211,7 @@ private:
     std::array<QIcon, 2> icons_;
     TChessSetForm* settingsForm_ = nullptr;
     TWaitingForm* waitingForm_ = nullptr;
+    TBeginForm* beginForm_ = nullptr;
     SoundPlayer* soundPlayer_ = nullptr;
 
     QHash<int, QList<QAbstractButton*>> buttons_;

@@ -87,7 +87,8 @@ void TChessForm::buildMenus() {
     };
 
     QMenu* game = menus_[0];
-    addAction(game, Control::NewGame, "新游戏");
+    connect(addAction(game, Control::NewGame, "新游戏"), &QAction::triggered, this,
+            handler(&GameController::NewGameClick));
     connect(addAction(game, Control::DirectFight, "直接开战"), &QAction::triggered, this,
             handler(&GameController::DirectFightClick));
     addAction(game, Control::Save, "保存");

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QHostInfo>
@@ -31,6 +32,7 @@ bool TChessForm::startUp(const QString& bookPath) {
     PlayerProfiles profiles;
     InterfaceSettings settings;
     store_->load(profiles, settings);
+    const std::vector<int> droppedGames = store_->droppedGames();
     adjustAfterLoading(settings, screenHeight_);
     initialSettings_ = settings;
 
@@ -52,7 +54,6 @@ bool TChessForm::startUp(const QString& bookPath) {
     soundPlayer_ = new SoundPlayer(QString(), this);
     adapter_ = std::make_unique<EngineAdapter>(*engine_);
     controller_ = std::make_unique<GameController>(*this, *adapter_);
-    controller_->loadProfiles(profiles);
 
     QString name = QHostInfo::localHostName();
     if (name.isEmpty()) name = QStringLiteral("自己");
@@ -68,8 +69,9 @@ bool TChessForm::startUp(const QString& bookPath) {
     }
     applySettings(settings);
     controller_->startUp();
-    talkRichView_->addLine(shown("欢迎使用Tamsel！"), ChatKind::Heading);
-    talkRichView_->addLine(shown("点击“游戏”菜单中的“直接开战”与电脑对弈。"), ChatKind::Notice);
+    controller_->showIdleNotices();
+    // After the welcome, so that a notice about a damaged profile is seen.
+    controller_->loadProfiles(profiles, droppedGames);
     return true;
 }
 
@@ -176,6 +178,8 @@ void TChessForm::InterfaceSetItemClick() {
     ModalGate::Scope waiting(controller_->gate());
     settingsForm_->setSearchPendingQuery([this] { return !controller_->state().computerIdle; });
     settingsForm_->prepare(controller_->settings());
+    // A ranked game always thinks on the player's time.
+    settingsForm_->BackThinkCheckBox->setEnabled(!controller_->state().rankedGame);
     if (settingsForm_->openAt(pos())) applySettings(settingsForm_->chosen());
     // Cancel has put the previewed colour and size back; both paths redraw.
     controller_->redraw();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -40,7 +41,7 @@ PlayerProfiles variedProfiles() {
     p.users[0].takeBackCount = 49;
     p.users[0].nextRankedColour = kRed;
     p.users[0].savedLevel = 3;
-    p.users[0].savedMoves = someMoves(kMaxSavedMoves);
+    p.users[0].savedMoves = someMoves(kMaxShortSavedMoves);
 
     p.users[1].name = QStringLiteral("abcdefghijkl");
     p.users[1].points = -250;
@@ -50,12 +51,17 @@ PlayerProfiles variedProfiles() {
 
     p.users[2].name = QStringLiteral("十二个汉字的名字长长长长");
     p.users[2].points = std::numeric_limits<std::int32_t>::max();
+    p.users[2].savedLevel = 2;
+    p.users[2].savedMoves = someMoves(kMaxSavedMoves);  // reaches the mask bytes
 
     p.users[3].name = QStringLiteral("Li 小龙");
     p.users[3].points = std::numeric_limits<std::int32_t>::min();
     p.users[3].takeBackCount = 0;
     p.users[3].savedLevel = 4;
     p.users[3].savedMoves = someMoves(40);
+
+    p.users[4].savedLevel = 1;
+    p.users[4].savedMoves = someMoves(kMaxShortSavedMoves + 1);
 
     p.currentUser = 3;
     return p;
@@ -118,6 +124,17 @@ TEST(ChessDat, RoundTripKeepsEverythingWhateverTheFiller) {
         EXPECT_TRUE(d.reading.complete());
         EXPECT_EQ(d.profiles, profiles);
         EXPECT_EQ(d.settings, keptPart(settings));
+        EXPECT_TRUE(d.reading.droppedGames.empty());
+    }
+}
+
+TEST(ChessDat, AFileWrittenAndReadBackIsWrittenAgainByteForByte) {
+    PlayerProfiles profiles = variedProfiles();
+    profiles.users[4].name = QStringLiteral("한국");  // written as "??"
+    for (std::uint32_t seed : {1u, 2u, 99u}) {
+        const QByteArray first = encodeChessDat(profiles, variedSettings(), seededFiller(seed));
+        const Decoded d = decode(first);
+        EXPECT_EQ(encodeChessDat(d.profiles, d.settings, seededFiller(seed)), first) << seed;
     }
 }
 
@@ -142,10 +159,13 @@ TEST(ChessDat, PlainFieldsSitWhereTheLayoutPutsThem) {
     for (int i = 0; i < kUserCount; ++i) {
         const int at = i * kProfileRecordSize;
         EXPECT_EQ(byte(at + record::kCurrentUser), 3) << "record " << i;
-        EXPECT_EQ(byte(at + 1), 0);
-        EXPECT_EQ(byte(at + 2), 0);
-        EXPECT_EQ(byte(at + 3), 0);
-        EXPECT_EQ(byte(at + record::kSavedMoveCount), profiles.users[i].savedMoves.size());
+        if (profiles.users[i].savedMoves.size() <= 127) {
+            EXPECT_EQ(byte(at + 1), 0);
+            EXPECT_EQ(byte(at + 2), 0);
+            EXPECT_EQ(byte(at + 3), 0);
+        }
+        const std::size_t moves = profiles.users[i].savedMoves.size();
+        EXPECT_EQ(byte(at + record::kSavedMoveCount), moves <= 127 ? moves : 0);
         EXPECT_EQ(byte(at + record::kNextRankedColour), profiles.users[i].nextRankedColour);
     }
     // Saved moves are stored in the clear, three bytes each.
@@ -224,13 +244,44 @@ TEST(ChessDat, NamesAreCutToFitAtACharacterBoundary) {
     }
 }
 
-TEST(ChessDat, AGameTooLongToResumeIsStoredAsNoGame) {
+// A game of more than 127 moves is counted in the reserved bytes, where an
+// older version, reading only the count byte and the level, sees none.
+TEST(ChessDat, ALongGameIsCountedWhereOlderVersionsSeeNoGame) {
     PlayerProfiles profiles;
-    profiles.users[1].savedMoves = someMoves(kMaxSavedMoves + 1);
+    profiles.users[1].savedMoves = someMoves(300);
     profiles.users[1].savedLevel = 2;
-    const Decoded d = decode(encodeChessDat(profiles, {}, seededFiller(3)));
-    EXPECT_TRUE(d.profiles.users[1].savedMoves.empty());
-    EXPECT_EQ(d.profiles.users[1].savedLevel, kNoSavedLevel);
+    const QByteArray bytes = encodeChessDat(profiles, {}, seededFiller(3));
+    ProfileRecord r;
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + kProfileRecordSize,
+                kProfileRecordSize, r.begin());
+    unmaskProfileRecord(r);
+    EXPECT_EQ(r[record::kSavedMoveCount], 0);
+    EXPECT_EQ(r[record::kSavedLevel], kNoSavedLevel);
+    EXPECT_EQ(r[record::kLongGameTag], 0xC2);
+    EXPECT_EQ(r[record::kLongGameCount] | r[record::kLongGameCount + 1] << 8, 300);
+    EXPECT_EQ(decode(bytes).profiles, profiles);
+}
+
+TEST(ChessDat, WhatCannotBeStoredIsWrittenAsNoGame) {
+    struct Case {
+        const char* name;
+        int moves;
+        std::uint8_t level;
+    };
+    const Case cases[] = {
+        {"longer than the slots", kMaxSavedMoves + 1, 2},
+        {"moves without a level", 5, kNoSavedLevel},
+        {"a level without moves", 0, 3},
+    };
+    for (const Case& c : cases) {
+        PlayerProfiles profiles;
+        profiles.users[1].savedMoves = someMoves(c.moves);
+        profiles.users[1].savedLevel = c.level;
+        const Decoded d = decode(encodeChessDat(profiles, {}, seededFiller(3)));
+        EXPECT_TRUE(d.profiles.users[1].savedMoves.empty()) << c.name;
+        EXPECT_EQ(d.profiles.users[1].savedLevel, kNoSavedLevel) << c.name;
+        EXPECT_TRUE(d.reading.droppedGames.empty()) << c.name;
+    }
 }
 
 TEST(ChessDat, AShortFileKeepsTheWholeRecordsItHolds) {
@@ -303,6 +354,88 @@ TEST(ChessDat, RandomBytesGiveSaneValuesThatSurviveTheNextSave) {
     }
 }
 
+// A record as stored, changed by `damage` in the clear and masked again.
+QByteArray withRecordDamage(const QByteArray& file, int user,
+                            const std::function<void(ProfileRecord&)>& damage) {
+    ProfileRecord r;
+    auto* at = reinterpret_cast<const std::uint8_t*>(file.constData()) + user * kProfileRecordSize;
+    std::copy_n(at, kProfileRecordSize, r.begin());
+    const std::uint8_t current = r[record::kCurrentUser];
+    unmaskProfileRecord(r);
+    damage(r);
+    maskProfileRecord(r, current);
+    QByteArray out = file;
+    std::copy(r.begin(), r.end(), out.begin() + user * kProfileRecordSize);
+    return out;
+}
+
+// Every way an unfinished game can be damaged drops that game, says so, and
+// keeps the rest of the profile.
+TEST(ChessDat, ADamagedUnfinishedGameIsDroppedAndTheProfileKept) {
+    struct Case {
+        const char* name;
+        std::function<void(ProfileRecord&)> damage;
+    };
+    const auto slot = [](ProfileRecord& r, int move, int part) -> std::uint8_t& {
+        return r[record::kMoveSlots + 3 * move + part];
+    };
+    const Case cases[] = {
+        {"origin outside the board", [&](ProfileRecord& r) { slot(r, 3, 0) = 90; }},
+        {"destination outside the board", [&](ProfileRecord& r) { slot(r, 0, 1) = 200; }},
+        {"no move at all", [&](ProfileRecord& r) { slot(r, 2, 1) = slot(r, 2, 0); }},
+        {"captured kind unknown", [&](ProfileRecord& r) { slot(r, 4, 2) = 9; }},
+        {"level out of range", [](ProfileRecord& r) { r[record::kSavedLevel] = 5; }},
+        {"level of no game with moves", [](ProfileRecord& r) { r[record::kSavedLevel] = 255; }},
+        {"level without moves", [](ProfileRecord& r) { r[record::kSavedMoveCount] = 0; }},
+        {"negative count", [](ProfileRecord& r) { r[record::kSavedMoveCount] = 0x80; }},
+        {"long count too short", [](ProfileRecord& r) {
+             r[record::kSavedMoveCount] = 0;
+             r[record::kSavedLevel] = 255;
+             r[record::kLongGameTag] = 0xC1;
+             r[record::kLongGameCount] = 20;
+         }},
+        {"long count beyond the slots", [](ProfileRecord& r) {
+             r[record::kSavedMoveCount] = 0;
+             r[record::kSavedLevel] = 255;
+             r[record::kLongGameTag] = 0xC1;
+             r[record::kLongGameCount] = 452 & 0xFF;
+             r[record::kLongGameCount + 1] = 452 >> 8;
+         }},
+        {"long level out of range", [](ProfileRecord& r) {
+             r[record::kSavedMoveCount] = 0;
+             r[record::kSavedLevel] = 255;
+             r[record::kLongGameTag] = 0xC6;
+             r[record::kLongGameCount] = 200;
+         }},
+    };
+    PlayerProfiles profiles = variedProfiles();
+    profiles.users[1].savedMoves = someMoves(6);
+    profiles.users[1].savedLevel = 1;
+    const QByteArray good = encodeChessDat(profiles, variedSettings(), seededFiller(8));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = decode(withRecordDamage(good, 1, c.damage));
+        EXPECT_EQ(d.reading.droppedGames, std::vector<int>{1});
+        UserProfile expected = profiles.users[1];
+        expected.savedMoves.clear();
+        expected.savedLevel = kNoSavedLevel;
+        EXPECT_EQ(d.profiles.users[1], expected);
+        for (int i : {0, 2, 3, 4}) EXPECT_EQ(d.profiles.users[i], profiles.users[i]);
+    }
+}
+
+TEST(ChessDat, AnUnterminatedNameEndsAtTheFieldsLastByte) {
+    PlayerProfiles profiles = variedProfiles();
+    const QByteArray good = encodeChessDat(profiles, variedSettings(), seededFiller(8));
+    const Decoded d = decode(withRecordDamage(good, 3, [](ProfileRecord& r) {
+        std::fill_n(&r[record::kName], record::kNameSize, static_cast<std::uint8_t>('x'));
+    }));
+    EXPECT_EQ(d.profiles.users[3].name, QString(record::kNameSize - 1, QChar('x')));
+    EXPECT_EQ(d.profiles.users[3].points, profiles.users[3].points);
+    EXPECT_EQ(d.profiles.users[3].savedMoves, profiles.users[3].savedMoves);
+    EXPECT_TRUE(d.reading.droppedGames.empty());
+}
+
 TEST(ChessDat, DamagedFieldsFallBackToNoGameOrTheDefault) {
     PlayerProfiles profiles;
     profiles.users[0].savedMoves = someMoves(5);
@@ -327,6 +460,8 @@ TEST(ChessDat, DamagedFieldsFallBackToNoGameOrTheDefault) {
     EXPECT_TRUE(d.profiles.users[0].savedMoves.empty());
     EXPECT_EQ(d.profiles.users[0].savedLevel, kNoSavedLevel);
     EXPECT_TRUE(d.profiles.users[1].savedMoves.empty());
+    EXPECT_EQ(d.profiles.users[1].savedLevel, kNoSavedLevel);
+    EXPECT_EQ(d.reading.droppedGames, (std::vector<int>{0, 1}));
     EXPECT_EQ(d.profiles.users[2].savedMoves, profiles.users[2].savedMoves);
     EXPECT_EQ(d.profiles.users[2].nextRankedColour, kBlack);
     EXPECT_EQ(d.settings.boardSize, defaults.boardSize);
@@ -343,6 +478,10 @@ TEST(PlayerProfiles, ReplacingAUserStartsItAfreshAndSelectsIt) {
 
     p.replaceUser(1, QStringLiteral("一二三四五六七八九十一二三四"));
     EXPECT_EQ(p.users[1].name, QStringLiteral("一二三四五六七八九十一二"));
+    p.replaceUser(2, QStringLiteral("   "));
+    EXPECT_EQ(p.users[2].name, QStringLiteral("隐者"));
+    p.replaceUser(1, QStringLiteral(" 小明 "));
+    EXPECT_EQ(p.users[1].name, QStringLiteral("小明"));
     EXPECT_EQ(p.users[1].points, 100);
     EXPECT_EQ(p.currentUser, 1);
 

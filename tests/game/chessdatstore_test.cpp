@@ -85,6 +85,33 @@ TEST_F(ChessDatStoreTest, WhatIsSavedIsLoadedBack) {
     EXPECT_EQ(again, p);
 }
 
+TEST_F(ChessDatStoreTest, AFileLoadedAndSavedAgainIsTheSameByteForByte) {
+    ASSERT_EQ(store().save(profiles_, settings_, constantFiller(77)), ChessDatSave::kWritten);
+    const QByteArray first = readAll(path());
+    PlayerProfiles p;
+    InterfaceSettings set;
+    ChessDatStore s = store();
+    ASSERT_EQ(s.load(p, set), ChessDatLoad::kComplete);
+    EXPECT_TRUE(s.droppedGames().empty());
+    ASSERT_EQ(s.save(p, set, constantFiller(77)), ChessDatSave::kWritten);
+    EXPECT_EQ(readAll(path()), first);
+}
+
+TEST_F(ChessDatStoreTest, TheLoadNamesTheUsersWhoseUnfinishedGameWasDamaged) {
+    ASSERT_EQ(store().save(profiles_, settings_), ChessDatSave::kWritten);
+    QByteArray bytes = readAll(path());
+    bytes[2 * kProfileRecordSize + record::kSavedMoveCount] = static_cast<char>(0x90);
+    writeAll(path(), bytes);
+    PlayerProfiles p;
+    InterfaceSettings set;
+    ChessDatStore s = store();
+    EXPECT_EQ(s.load(p, set), ChessDatLoad::kComplete);
+    EXPECT_EQ(s.droppedGames(), std::vector<int>{2});
+    EXPECT_FALSE(p.users[2].hasSavedGame());
+    EXPECT_EQ(p.users[2].points, 185);
+    EXPECT_EQ(p.users[2].name, QStringLiteral("象棋迷"));
+}
+
 TEST_F(ChessDatStoreTest, AShortFileIsReadAsFarAsItGoesAndMadeWholeOnSave) {
     ASSERT_EQ(store().save(profiles_, settings_), ChessDatSave::kWritten);
     writeAll(path(), readAll(path()).left(3 * kProfileRecordSize + 10));

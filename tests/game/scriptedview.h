@@ -102,6 +102,20 @@ public:
         return answer;
     }
 
+    // The dialog's answers in turn; with none left the user cancels.
+    NewGameChoice chooseNewGame(const NewGameOffer& offer) override {
+        Waiting waiting(*this);
+        newGameOffers.push_back(offer);
+        if (newGameChoices.empty()) {
+            NewGameChoice cancel;
+            cancel.user = offer.profiles.currentUser;
+            return cancel;
+        }
+        const NewGameChoice choice = newGameChoices.front();
+        newGameChoices.pop_front();
+        return choice;
+    }
+
     void showWaiting(const QString& text) override { waitingText = text; }
     void closeWaiting() override { waitingText.reset(); }
     void setControlText(Control control, const QString& text) override {
@@ -185,6 +199,8 @@ public:
     std::deque<QString> files;  // answers of the file dialogs; empty: cancelled
     std::vector<TextPrompt> prompts;
     std::deque<std::optional<QString>> promptAnswers;
+    std::vector<NewGameOffer> newGameOffers;
+    std::deque<NewGameChoice> newGameChoices;
     std::optional<QString> waitingText;
     std::map<Control, QString> controlTexts;
     std::vector<BoardMenu> boardMenus;

@@ -87,7 +87,7 @@ TEST_F(WindowTest, StartsIdleWithTheMenusOfTheWindow) {
     ASSERT_NE(window->action(Control::DirectFight), nullptr);
     EXPECT_TRUE(window->action(Control::DirectFight)->isEnabled());
     // Features that are not part of the program yet stay disabled.
-    EXPECT_FALSE(window->action(Control::NewGame)->isEnabled());
+    EXPECT_TRUE(window->action(Control::NewGame)->isEnabled());
     EXPECT_FALSE(window->action(Control::Save)->isEnabled());
     EXPECT_FALSE(window->button(Control::KaiZhanBtn)->isEnabled());
     EXPECT_FALSE(window->button(Control::RepentBtn)->isEnabled());

@@ -42,6 +42,14 @@ bool validSavedMove(const SavedMove& m) {
            (m.captured < kKinds || m.captured == kEmpty);
 }
 
+static_assert(kMaxSavedMoves == record::kMoveSlotCount);
+
+bool storable(const UserProfile& user) {
+    const auto moves = user.savedMoves.size();
+    return moves > 0 && moves <= static_cast<std::size_t>(kMaxSavedMoves) &&
+           user.savedLevel <= 4;
+}
+
 ProfileRecord encodeRecord(const UserProfile& user, int currentUser, const FillerSource& filler) {
     ProfileRecord r{};
     r[record::kTakeBackCount] = user.takeBackCount;
@@ -49,9 +57,15 @@ ProfileRecord encodeRecord(const UserProfile& user, int currentUser, const Fille
     const std::string name = nameBytes(user.name);
     std::copy(name.begin(), name.end(), r.begin() + record::kName);
 
-    const bool keepGame = static_cast<int>(user.savedMoves.size()) <= kMaxSavedMoves;
-    const int moves = keepGame ? static_cast<int>(user.savedMoves.size()) : 0;
-    r[record::kSavedMoveCount] = static_cast<std::uint8_t>(moves);
+    const int moves = storable(user) ? static_cast<int>(user.savedMoves.size()) : 0;
+    r[record::kSavedLevel] = moves > 0 ? user.savedLevel : kNoSavedLevel;
+    if (moves <= kMaxShortSavedMoves) {
+        r[record::kSavedMoveCount] = static_cast<std::uint8_t>(moves);
+    } else {
+        r[record::kSavedLevel] = kNoSavedLevel;
+        r[record::kLongGameTag] = record::kLongGameMark | user.savedLevel;
+        putLe(&r[record::kLongGameCount], static_cast<std::uint32_t>(moves), 2);
+    }
     r[record::kNextRankedColour] = user.nextRankedColour == kRed ? 1 : 0;
     for (int i = 0; i < record::kMoveSlotCount; ++i) {
         std::uint8_t* slot = &r[record::kMoveSlots + 3 * i];
@@ -64,14 +78,47 @@ ProfileRecord encodeRecord(const UserProfile& user, int currentUser, const Fille
             for (int k = 0; k < 3; ++k) slot[k] = filler();
         }
     }
-    r[record::kSavedLevel] = keepGame ? user.savedLevel : kNoSavedLevel;
     maskProfileRecord(r, static_cast<std::uint8_t>(currentUser));
     return r;
 }
 
-UserProfile decodeRecord(ProfileRecord r) {
-    unmaskProfileRecord(r);
+struct DecodedRecord {
     UserProfile user;
+    bool gameDropped = false;
+};
+
+// The unfinished game of an unmasked record into user; false when the
+// record holds one that cannot be resumed.
+bool decodeSavedGame(const ProfileRecord& r, UserProfile& user) {
+    int moves = r[record::kSavedMoveCount];
+    int level = r[record::kSavedLevel];
+    const std::uint8_t tag = r[record::kLongGameTag];
+    if (moves == 0 && level == kNoSavedLevel &&
+        (tag & record::kLongGameMarkMask) == record::kLongGameMark) {
+        moves = static_cast<int>(getLe(&r[record::kLongGameCount], 2));
+        level = tag & ~record::kLongGameMarkMask;
+        if (moves <= kMaxShortSavedMoves) return false;
+    } else if (moves > kMaxShortSavedMoves) {
+        return false;  // a negative count
+    }
+    if (moves == 0 && level == kNoSavedLevel) return true;  // none
+    if (moves == 0 || moves > kMaxSavedMoves || level > 4) return false;
+    std::vector<SavedMove> game;
+    for (int i = 0; i < moves; ++i) {
+        const std::uint8_t* slot = &r[record::kMoveSlots + 3 * i];
+        const SavedMove m{slot[0], slot[1], slot[2]};
+        if (!validSavedMove(m)) return false;
+        game.push_back(m);
+    }
+    user.savedMoves = std::move(game);
+    user.savedLevel = static_cast<std::uint8_t>(level);
+    return true;
+}
+
+DecodedRecord decodeRecord(ProfileRecord r) {
+    unmaskProfileRecord(r);
+    DecodedRecord out;
+    UserProfile& user = out.user;
     user.takeBackCount = r[record::kTakeBackCount];
     user.points = static_cast<std::int32_t>(getLe(&r[record::kPoints], 4));
     // At most 27 bytes: the last one is the terminator even in a damaged
@@ -81,24 +128,10 @@ UserProfile decodeRecord(ProfileRecord r) {
     user.name = QString::fromStdString(gbkToUtf8(gbk));
     user.name.replace(QChar::ReplacementCharacter, QLatin1Char('?'));
     user.nextRankedColour = r[record::kNextRankedColour] == 1 ? kRed : kBlack;
-
-    const std::uint8_t level = r[record::kSavedLevel];
-    user.savedLevel = level <= 4 ? level : kNoSavedLevel;
-    const int moves = r[record::kSavedMoveCount];
-    if (moves > kMaxSavedMoves) return user;  // a negative count: no game
-    for (int i = 0; i < moves; ++i) {
-        const std::uint8_t* slot = &r[record::kMoveSlots + 3 * i];
-        const SavedMove m{slot[0], slot[1], slot[2]};
-        if (!validSavedMove(m)) {
-            // A game that cannot be replayed is dropped whole rather than
-            // resumed from a wrong position.
-            user.savedMoves.clear();
-            user.savedLevel = kNoSavedLevel;
-            return user;
-        }
-        user.savedMoves.push_back(m);
-    }
-    return user;
+    // A game that cannot be replayed is dropped whole rather than resumed
+    // from a wrong position.
+    out.gameDropped = !decodeSavedGame(r, user);
+    return out;
 }
 
 SettingsBlock encodeSettings(const InterfaceSettings& s) {
@@ -165,7 +198,9 @@ ChessDatReading decodeChessDat(const QByteArray& bytes, PlayerProfiles& profiles
         if (i == 0 && r[record::kCurrentUser] < kUserCount) {
             profiles.currentUser = r[record::kCurrentUser];
         }
-        profiles.users[i] = decodeRecord(r);
+        const DecodedRecord decoded = decodeRecord(r);
+        profiles.users[i] = decoded.user;
+        if (decoded.gameDropped) reading.droppedGames.push_back(i);
         ++reading.wholeRecords;
     }
     constexpr std::size_t kSettingsAt = kUserCount * kProfileRecordSize;

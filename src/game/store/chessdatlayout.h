@@ -17,6 +17,12 @@ using SettingsBlock = std::array<std::uint8_t, kSettingsBlockSize>;
 // Within a profile record. Fields marked masked are stored scrambled.
 namespace record {
 inline constexpr int kTakeBackCount = 0;  // masked
+// Reserved (zero) in older versions. Here they count an unfinished game too
+// long for the one-byte count: a tag with the level, then the count.
+inline constexpr int kLongGameTag = 1;    // kLongGameMark | level
+inline constexpr int kLongGameCount = 2;  // unsigned 16-bit
+inline constexpr std::uint8_t kLongGameMark = 0xC0;
+inline constexpr std::uint8_t kLongGameMarkMask = 0xF8;
 inline constexpr int kPoints = 4;         // masked, signed 32-bit
 inline constexpr int kName = 8;           // masked, GBK, zero-terminated
 inline constexpr int kNameSize = 28;

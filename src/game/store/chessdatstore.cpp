@@ -49,6 +49,7 @@ ChessDatLoad ChessDatStore::load(PlayerProfiles& profiles, InterfaceSettings& se
     profiles = PlayerProfiles{};
     settings = InterfaceSettings{};
     keepUnreadable_ = false;
+    droppedGames_.clear();
     // The file's own board colour is only the starting value until
     // adjustAfterLoading; a file without a settings block leaves this one.
     settings.boardColour = kDefaultBoardColour;
@@ -61,6 +62,7 @@ ChessDatLoad ChessDatStore::load(PlayerProfiles& profiles, InterfaceSettings& se
     }
     const QByteArray bytes = file.read(kChessDatSize);
     const ChessDatReading reading = decodeChessDat(bytes, profiles, settings);
+    droppedGames_ = reading.droppedGames;
     return reading.complete() ? ChessDatLoad::kComplete : ChessDatLoad::kPartial;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "game/store/chessdat.h"
 #include "game/store/chessdatlayout.h"
@@ -56,6 +57,8 @@ public:
     // Fills profiles and settings with the defaults of a first start, then
     // with what the file holds. The caller applies adjustAfterLoading.
     ChessDatLoad load(PlayerProfiles& profiles, InterfaceSettings& settings);
+    // The users whose unfinished game the last load left out as damaged.
+    const std::vector<int>& droppedGames() const { return droppedGames_; }
 
     ChessDatSave save(const PlayerProfiles& profiles, const InterfaceSettings& settings,
                       const FillerSource& filler = timeSeededFiller());
@@ -63,6 +66,7 @@ public:
 private:
     ChessDatPaths paths_;
     bool keepUnreadable_ = false;
+    std::vector<int> droppedGames_;
 };
 
 }  // namespace tamsel

@@ -4,7 +4,8 @@ namespace tamsel {
 
 namespace {
 
-// Filler bytes used as masks; all lie beyond the slots a saved game can use.
+// Filler bytes used as masks; they lie beyond the slots of all but the
+// longest saved games.
 constexpr int kNameMask = 1287;  // every third byte from here, one per name byte
 constexpr int kCountMaskA = 1254;
 constexpr int kCountMaskB = 1242;
@@ -14,7 +15,11 @@ constexpr int kPointsMaskB = 1251;
 constexpr std::uint32_t kPointsOffset = 119;
 constexpr std::uint8_t kCountOffset = 112;
 
-static_assert(kCountMaskB > record::kMoveSlots + 3 * 127, "masks must not overlap saved moves");
+// Masking leaves every mask byte as it is, so a record unmasks whatever the
+// mask bytes hold, also the moves of a saved game long enough to reach them.
+static_assert(kCountMaskB > record::kName + record::kNameSize &&
+                  kNameMask + 3 * (record::kNameSize - 1) < record::kSavedLevel,
+              "mask bytes must lie outside the masked fields");
 
 std::uint32_t readU32(const ProfileRecord& r, int at) {
     return static_cast<std::uint32_t>(r[at]) | static_cast<std::uint32_t>(r[at + 1]) << 8 |

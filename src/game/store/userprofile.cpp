@@ -13,7 +13,7 @@ void PlayerProfiles::selectUser(int index) {
 void PlayerProfiles::replaceUser(int index, const QString& name) {
     if (index < 0 || index >= kUserCount) return;
     UserProfile fresh;
-    const QString trimmed = name.left(kMaxNameChars);
+    const QString trimmed = name.trimmed().left(kMaxNameChars);
     if (!trimmed.isEmpty()) fresh.name = trimmed;
     users[index] = fresh;
     currentUser = index;

@@ -16,9 +16,13 @@ inline constexpr int kUserCount = 5;
 inline constexpr std::int32_t kNewUserPoints = 100;
 // Levels are 0..4; this marks a profile with no unfinished ranked game.
 inline constexpr std::uint8_t kNoSavedLevel = 255;
-// The saved-move count is one byte read as a signed number, so longer
-// unfinished games cannot be resumed (the file has room for 451 moves).
-inline constexpr int kMaxSavedMoves = 127;
+// The most moves an unfinished ranked game keeps: the record's move slots.
+// (The 200-round rule ends every game well before this.)
+inline constexpr int kMaxSavedMoves = 451;
+// The longest unfinished game whose count fits the record's one-byte count,
+// which older versions read as a signed number; longer ones are counted in
+// the reserved bytes instead (see chessdat.h).
+inline constexpr int kMaxShortSavedMoves = 127;
 // Names are typed in a box that takes at most this many characters.
 inline constexpr int kMaxNameChars = 12;
 
@@ -43,7 +47,7 @@ struct UserProfile {
     std::uint8_t savedLevel = kNoSavedLevel;
     std::vector<SavedMove> savedMoves;  // the unfinished ranked game, at most kMaxSavedMoves
 
-    bool hasSavedGame() const { return savedLevel <= 4; }
+    bool hasSavedGame() const { return savedLevel <= 4 && !savedMoves.empty(); }
 
     friend bool operator==(const UserProfile&, const UserProfile&) = default;
 };
@@ -58,8 +62,9 @@ struct PlayerProfiles {
     // Out-of-range indices are ignored: the new-game dialog is the only
     // caller and a bad index there must not pick a profile that is not there.
     void selectUser(int index);
-    // Starts the profile at index afresh under name ("隐者" for an empty
-    // name, cut to kMaxNameChars) and makes it the current user.
+    // Starts the profile at index afresh under name (spaces around it
+    // dropped, "隐者" for an empty name, cut to kMaxNameChars) and makes it
+    // the current user.
     void replaceUser(int index, const QString& name);
 
     friend bool operator==(const PlayerProfiles&, const PlayerProfiles&) = default;
