@@ -22,8 +22,7 @@ bool GameEnds::checkAutomaticEnd() {
             s.demoMode = false;
             s.history.count = 0;
         } else if (s.rankedGame) {
-            c_.view().showMessage(shown(text));
-            c_.ranked().finish(RankedResult::Drawn);
+            c_.ranked().finish(RankedResult::Drawn, text.c_str());
         } else {
             offerNewGame(text + "再来一局？", false);
         }
@@ -47,24 +46,21 @@ bool GameEnds::checkAutomaticEnd() {
                 offerNewGame("计算机赢了!再来一局？", false);
                 break;
             }
-            c_.view().showMessage(shown("计算机赢了!"));
-            c_.ranked().finish(RankedResult::Lost);
+            c_.ranked().finish(RankedResult::Lost, "计算机赢了!");
             break;
         case 3:
             if (!s.rankedGame) {
                 offerNewGame("符合重复走棋和棋规则，和棋了!再来一局？", false);
                 break;
             }
-            c_.view().showMessage(shown("符合重复走棋和棋规则，和棋!"));
-            c_.ranked().finish(RankedResult::Drawn);
+            c_.ranked().finish(RankedResult::Drawn, "符合重复走棋和棋规则，和棋!");
             break;
         default:
             if (!s.rankedGame) {
                 offerNewGame("你赢了!再来一局？", true);
                 break;
             }
-            c_.view().showMessage(shown("你取得了胜利!"));
-            c_.ranked().finish(RankedResult::Won);
+            c_.ranked().finish(RankedResult::Won, "你取得了胜利!");
             break;
     }
     return true;
@@ -141,9 +137,8 @@ void GameEnds::DrawItemClick() {
     }
     if (s.rankedGame) {
         c_.setChessTimerEnabled(false);
-        view.showMessage(shown("计算机同意言和！"));
         c_.computer().abandonSearch();
-        c_.ranked().finish(RankedResult::Drawn);
+        c_.ranked().finish(RankedResult::Drawn, "计算机同意言和！");
         if (s.settings.soundOn) view.playSound(Sound::End);
         return;
     }

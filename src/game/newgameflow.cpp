@@ -12,7 +12,7 @@ namespace tamsel {
 void NewGameFlow::idleNotices() {
     GameView& view = c_.view();
     view.addChatLine(shown("欢迎使用Tamsel！"), ChatKind::Heading);
-    c_.flow().notice("点击“游戏”菜单中的“新游戏”选择用户、等级和段位赛，或点击“直接开战”与电脑对弈。");
+    c_.flow().notice("点击“游戏”菜单中的“新游戏”开始对局，或“直接开战”与电脑对弈。");
 }
 
 void NewGameFlow::NewGameClick() {
@@ -61,8 +61,8 @@ void NewGameFlow::clearForNewGame() {
     c_.flow().gameReset(false);
     s.history.count = 0;
     view.setControlChecked(Control::ZiDong, false);
-    for (Control control : {Control::ZiDong, Control::YanShi_Change, Control::Save,
-                            Control::SaveAs}) {
+    for (Control control :
+         {Control::ZiDong, Control::YanShi_Change, Control::Save, Control::SaveAs}) {
         view.setControlEnabled(control, false);
     }
     view.setLabel(Label::MyTimeLabel, clockText(0));
@@ -86,8 +86,8 @@ bool NewGameFlow::versusComputer(const NewGameChoice& choice) {
     s.shownTransform = kIdentity;
     s.maxDepth = 50;
 
-    const int level = choice.ranked ? c_.ranked().levelFor(choice.level)
-                                    : std::clamp(choice.level, 0, 4);
+    const int level =
+        choice.ranked ? c_.ranked().levelFor(choice.level) : std::clamp(choice.level, 0, 4);
     if (choice.ranked) {
         flow.setLevel(level, false);
         c_.ranked().start(level);

@@ -144,20 +144,19 @@ void RankedPlay::tookBack() {
     if (!takeBackAllowed()) view.setControlEnabled(Control::RepentBtn, false);
 }
 
-void RankedPlay::finish(RankedResult result) {
+void RankedPlay::finish(RankedResult result, const char* message) {
     GameState& s = c_.mutableState();
     if (!s.rankedGame) return;
     s.rankedGame = false;
     UserProfile& user = c_.mutableProfiles().users[user_];
+    const char* promotion = nullptr;
     if (s.history.count > 0) {
         const std::int32_t before = user.points;
         user.points = pointsAfter(before, level_, result);
         user.nextRankedColour = opponent(colour_);
         user.savedMoves.clear();
         user.savedLevel = kNoSavedLevel;
-        const char* promotion =
-            result == RankedResult::Won ? promotionMessage(before, user.points) : nullptr;
-        if (promotion) c_.view().showMessage(shown(promotion));
+        if (result == RankedResult::Won) promotion = promotionMessage(before, user.points);
     }
     // The game is over: its position stays on the board, and a new one can
     // be chosen at once.
@@ -165,6 +164,8 @@ void RankedPlay::finish(RankedResult result) {
     s.sideToMove = kNobody;
     c_.view().setControlEnabled(Control::NewGame, true);
     standingNotice();
+    if (message) c_.view().showMessage(shown(message));
+    if (promotion) c_.view().showMessage(shown(promotion));
 }
 
 void RankedPlay::storeUnfinished() {

@@ -40,9 +40,11 @@ public:
     void tookBack();
 
     // The game ended: points and the next game's colour when a move was
-    // made, the promotion message after a win, and the game is no longer
-    // ranked. Outside a ranked game nothing happens.
-    void finish(RankedResult result);
+    // made, then the message that says how it ended (if any) and the
+    // promotion message after a win; the game is no longer ranked. The
+    // result is in the profile before any message waits for the user.
+    // Outside a ranked game nothing happens.
+    void finish(RankedResult result, const char* message = nullptr);
 
     // Keeps the game in progress in the profile, to be resumed at the
     // user's next ranked game (window closed, end button, save).

@@ -38,7 +38,9 @@ int standingLevel(std::int32_t points) {
     return level;
 }
 
-const char* levelName(int level) { return kLevelNames[std::clamp(level, 0, 4)]; }
+const char* levelName(int level) {
+    return kLevelNames[std::clamp(level, 0, 4)];
+}
 
 std::int32_t pointsAfter(std::int32_t points, int level, RankedResult result) {
     if (result == RankedResult::Drawn || level < 0 || level > 4) return points;
@@ -49,9 +51,9 @@ std::int32_t pointsAfter(std::int32_t points, int level, RankedResult result) {
 }
 
 const char* promotionMessage(std::int32_t before, std::int32_t after) {
-    static constexpr std::array<const char*, 5> kMessages{
-        nullptr, "祝贺您升到初级！", "祝贺您升到中级!", "祝贺您升到高级!",
-        "祝贺您获得挑战专家的权利！"};
+    static constexpr std::array<const char*, 5> kMessages{nullptr, "祝贺您升到初级！",
+                                                          "祝贺您升到中级!", "祝贺您升到高级!",
+                                                          "祝贺您获得挑战专家的权利！"};
     for (int level = 1; level < 5; ++level) {
         if (before < kLevelThresholds[level] && after >= kLevelThresholds[level]) {
             return kMessages[level];
@@ -62,7 +64,8 @@ const char* promotionMessage(std::int32_t before, std::int32_t after) {
 
 QString standingText(std::int32_t points) {
     const int level = standingLevel(points);
-    QString text = QStringLiteral("积分%1分，%2").arg(points).arg(QString::fromUtf8(levelName(level)));
+    QString text =
+        QStringLiteral("积分%1分，%2").arg(points).arg(QString::fromUtf8(levelName(level)));
     if (level < kZiYouJi) {
         const std::int64_t missing =
             static_cast<std::int64_t>(kLevelThresholds[level + 1]) - points;

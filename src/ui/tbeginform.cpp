@@ -66,7 +66,8 @@ TBeginForm::TBeginForm(QWidget* parent) : QDialog(parent) {
     }
 
     SMMemo = named(new QPlainTextEdit, "SMMemo");
-    SMMemo->setPlainText(shown("双方在同一\n个机子上交\n替下棋，现\n在对战时可\n随时进入同\n机对战！"));
+    SMMemo->setPlainText(
+        shown("双方在同一\n个机子上交\n替下棋，现\n在对战时可\n随时进入同\n机对战！"));
     SMMemo->setReadOnly(true);
     SMMemo->setEnabled(false);
     SMMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -252,7 +253,8 @@ void TBeginForm::showStanding() {
     const UserProfile& user = profiles_.current();
     QString text = standingText(user.points);
     if (user.hasSavedGame()) {
-        text += QStringLiteral("\n有未下完的段位赛(%1)").arg(QString::fromUtf8(levelName(user.savedLevel)));
+        text += QStringLiteral("\n有未下完的段位赛(%1)")
+                    .arg(QString::fromUtf8(levelName(user.savedLevel)));
     }
     StandingLabel->setText(shown(text));
 }

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "game/shown.h"
 #include "game/store/userprofile.h"
@@ -49,23 +48,23 @@ TNameForm::TNameForm(const QStringList& shownNames, QWidget* parent) : QDialog(p
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(Label2, 0, 0);
-    fields->addWidget(Edit1, 0, 1);
-    fields->addWidget(Label3, 1, 0);
-    fields->addWidget(ComboBox1, 1, 1);
-    fields->setColumnStretch(1, 1);
-
+    // The profile to replace stands on the right, where the warning points.
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Label1, 0, 0, 1, 2);
+    layout->addWidget(Label3, 0, 2, Qt::AlignBottom);
+    layout->addWidget(ComboBox1, 1, 2);
+    layout->addWidget(Label2, 1, 0);
+    layout->addWidget(Edit1, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    setFixedWidth(300);
+    layout->addLayout(buttons, 2, 0, 1, 3);
+    layout->setColumnStretch(1, 1);
+    layout->setHorizontalSpacing(10);
+    Label1->setMinimumWidth(220);
+    ComboBox1->setMinimumWidth(110);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     Edit1->setFocus();
 }
 

@@ -25,7 +25,9 @@ using test::ScriptedEngine;
 using test::ScriptedView;
 
 // A square from file letter a-i and rank 0-9 counted from red's side.
-Square sq(const char* name) { return makeSquare(9 - (name[1] - '0'), name[0] - 'a'); }
+Square sq(const char* name) {
+    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
+}
 SavedMove saved(const char* from, const char* to, std::uint8_t captured = kEmpty) {
     return {static_cast<std::uint8_t>(sq(from)), static_cast<std::uint8_t>(sq(to)), captured};
 }
@@ -51,11 +53,16 @@ TEST(RankedRules, PointsOpenTheLevelsAnUnfinishedGameOnlyItsOwn) {
         int focus;
     };
     const Case cases[] = {
-        {100, kNoSavedLevel, {1, 0, 0, 0, 0}, 0}, {119, kNoSavedLevel, {1, 0, 0, 0, 0}, 0},
-        {120, kNoSavedLevel, {1, 1, 0, 0, 0}, 0}, {179, kNoSavedLevel, {1, 1, 0, 0, 0}, 0},
-        {180, kNoSavedLevel, {1, 1, 1, 0, 0}, 0}, {280, kNoSavedLevel, {1, 1, 1, 1, 0}, 0},
-        {479, kNoSavedLevel, {1, 1, 1, 1, 0}, 0}, {480, kNoSavedLevel, {1, 1, 1, 1, 1}, 0},
-        {-500, kNoSavedLevel, {1, 0, 0, 0, 0}, 0}, {500, 2, {0, 0, 1, 0, 0}, 2},
+        {100, kNoSavedLevel, {1, 0, 0, 0, 0}, 0},
+        {119, kNoSavedLevel, {1, 0, 0, 0, 0}, 0},
+        {120, kNoSavedLevel, {1, 1, 0, 0, 0}, 0},
+        {179, kNoSavedLevel, {1, 1, 0, 0, 0}, 0},
+        {180, kNoSavedLevel, {1, 1, 1, 0, 0}, 0},
+        {280, kNoSavedLevel, {1, 1, 1, 1, 0}, 0},
+        {479, kNoSavedLevel, {1, 1, 1, 1, 0}, 0},
+        {480, kNoSavedLevel, {1, 1, 1, 1, 1}, 0},
+        {-500, kNoSavedLevel, {1, 0, 0, 0, 0}, 0},
+        {500, 2, {0, 0, 1, 0, 0}, 2},
         {40, 3, {0, 0, 0, 1, 0}, 3},
     };
     for (const Case& c : cases) {
@@ -79,11 +86,11 @@ TEST(RankedRules, ResultsMovePointsByTheLevelsStake) {
         std::int32_t after;
     };
     const Case cases[] = {
-        {100, 0, RankedResult::Won, 110},   {100, 0, RankedResult::Lost, 90},
-        {170, 1, RankedResult::Won, 200},   {150, 1, RankedResult::Lost, 120},
-        {200, 2, RankedResult::Won, 250},   {300, 3, RankedResult::Won, 400},
-        {50, 3, RankedResult::Lost, -50},   {600, 4, RankedResult::Won, 600},
-        {600, 4, RankedResult::Lost, 600},  {170, 3, RankedResult::Drawn, 170},
+        {100, 0, RankedResult::Won, 110},        {100, 0, RankedResult::Lost, 90},
+        {170, 1, RankedResult::Won, 200},        {150, 1, RankedResult::Lost, 120},
+        {200, 2, RankedResult::Won, 250},        {300, 3, RankedResult::Won, 400},
+        {50, 3, RankedResult::Lost, -50},        {600, 4, RankedResult::Won, 600},
+        {600, 4, RankedResult::Lost, 600},       {170, 3, RankedResult::Drawn, 170},
         {kMin + 5, 3, RankedResult::Lost, kMin}, {kMax - 5, 3, RankedResult::Won, kMax},
     };
     for (const Case& c : cases) {
@@ -221,7 +228,7 @@ TEST_F(RankedTest, TheDialogIsOfferedTheProfilesAndItsNoticesShown) {
     // Cancelled: the window's idle notices.
     EXPECT_EQ(view->chatTexts(),
               (QStringList{"欢迎使用Tamsel！",
-                           "点击“游戏”菜单中的“新游戏”选择用户、等级和段位赛，或点击“直接开战”与电脑对弈。"}));
+                           "点击“游戏”菜单中的“新游戏”开始对局，或“直接开战”与电脑对弈。"}));
     EXPECT_FALSE(state().inGame);
 }
 
@@ -314,10 +321,12 @@ TEST_F(RankedTest, TheRankedStartPlaysTheUsersColourWithItsNotices) {
     EXPECT_FALSE(view->enabled(Control::NewGame));
     EXPECT_FALSE(view->enabled(Control::ForceMoveBtn));
     EXPECT_TRUE(view->enabled(Control::RepentBtn));
-    EXPECT_EQ(view->chatTexts(),
-              (QStringList{"段位赛!",
-                           "人机段位赛为积分制，120分到初级,180分到中级，280分到高级，480分可最后和专家对战;",
-                           "已经悔棋0步,最多能悔50步;", "“隐者”积分100分，入门级；再得20分升到初级"}));
+    EXPECT_EQ(
+        view->chatTexts(),
+        (QStringList{
+            "段位赛!",
+            "人机段位赛为积分制，120分到初级,180分到中级，280分到高级，480分可最后和专家对战;",
+            "已经悔棋0步,最多能悔50步;", "“隐者”积分100分，入门级；再得20分升到初级"}));
     EXPECT_EQ(view->chat[0].second, ChatKind::Heading);
     ASSERT_TRUE(waitFor([&] { return engine->running(); }));
     EXPECT_EQ(engine->limits_.levelCode, 0);
@@ -368,11 +377,22 @@ TEST_F(RankedTest, TwoWinsAtRuMenBringTheFirstPromotion) {
 TEST_F(RankedTest, AWinFrom170To200ShowsOnlyTheSecondPromotion) {
     makeController(with([](UserProfile& u) { u.points = 170; }));
     engine->forcedVerdict = 2;
+    // The result is kept before any message waits for the user, so a window
+    // closed meanwhile cannot store the finished game as unfinished.
+    std::vector<std::int32_t> pointsWhileShown;
+    std::vector<bool> rankedWhileShown;
+    view->whileWaiting = [&] {
+        pointsWhileShown.push_back(user().points);
+        rankedWhileShown.push_back(state().rankedGame);
+    };
     newGame(kChuJi, true);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(state().dialogLevel, kChuJi);
     EXPECT_EQ(user().points, 200);
     EXPECT_EQ(view->messages, (QStringList{"你取得了胜利!", "祝贺您升到中级!"}));
+    // The dialog, then the two messages.
+    EXPECT_EQ(pointsWhileShown, (std::vector<std::int32_t>{170, 200, 200}));
+    EXPECT_EQ(rankedWhileShown, (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(RankedTest, LossesAtGaoJiCostAHundredPointsAndCanGoNegative) {
@@ -460,9 +480,10 @@ TEST_F(RankedTest, FiftyTakeBacksForAllRankedGamesTogether) {
     EXPECT_EQ(state().history.count, 0);
     EXPECT_EQ(user().takeBackCount, 49);
     EXPECT_EQ(view->chatTexts(),
-              (QStringList{"段位赛！",
-                           "人机对战为积分制，120分到初级,180分到中级，280分到高级，480分可最后和专家对战；",
-                           "已经悔棋49步,最多能悔50步;"}));
+              (QStringList{
+                  "段位赛！",
+                  "人机对战为积分制，120分到初级,180分到中级，280分到高级，480分可最后和专家对战；",
+                  "已经悔棋49步,最多能悔50步;"}));
     EXPECT_TRUE(view->enabled(Control::RepentBtn));
 
     ASSERT_TRUE(waitIdle());
@@ -555,9 +576,8 @@ TEST_F(RankedTest, AnUnfinishedGameThatCannotBeReplayedIsDroppedWithANotice) {
     });
     profiles.users[3].name = QStringLiteral("老王");
     makeController(profiles, {3});
-    EXPECT_EQ(view->chatTexts(),
-              (QStringList{"用户“小明”未下完的段位赛记录有误，已删除;",
-                           "用户“老王”未下完的段位赛记录有误，已删除;"}));
+    EXPECT_EQ(view->chatTexts(), (QStringList{"用户“小明”未下完的段位赛记录有误，已删除;",
+                                              "用户“老王”未下完的段位赛记录有误，已删除;"}));
     const UserProfile& kept = controller->profiles().users[0];
     EXPECT_FALSE(kept.hasSavedGame());
     EXPECT_TRUE(kept.savedMoves.empty());

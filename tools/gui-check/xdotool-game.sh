@@ -42,7 +42,7 @@ click() { xdotool mousemove "$1" "$2" click 1; sleep 0.15; }
 
 # 游戏 > 直接开战, then 操作 > 等级 > 入门级 (or LEVEL), with the mouse and the menu keys.
 click $((WX + 50)) $((WY + 10))
-xdotool key Down Return; sleep 0.3
+xdotool key Down Down Return; sleep 0.3
 click $((WX + 88)) $((WY + 10))
 xdotool key Down Down Right
 for _ in $(seq 1 "${LEVEL:-0}"); do xdotool key Down; done   # LEVEL 0 入门级 .. 4 自由级

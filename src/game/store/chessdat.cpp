@@ -46,8 +46,7 @@ static_assert(kMaxSavedMoves == record::kMoveSlotCount);
 
 bool storable(const UserProfile& user) {
     const auto moves = user.savedMoves.size();
-    return moves > 0 && moves <= static_cast<std::size_t>(kMaxSavedMoves) &&
-           user.savedLevel <= 4;
+    return moves > 0 && moves <= static_cast<std::size_t>(kMaxSavedMoves) && user.savedLevel <= 4;
 }
 
 ProfileRecord encodeRecord(const UserProfile& user, int currentUser, const FillerSource& filler) {
@@ -63,7 +62,8 @@ ProfileRecord encodeRecord(const UserProfile& user, int currentUser, const Fille
         r[record::kSavedMoveCount] = static_cast<std::uint8_t>(moves);
     } else {
         r[record::kSavedLevel] = kNoSavedLevel;
-        r[record::kLongGameTag] = record::kLongGameMark | user.savedLevel;
+        r[record::kLongGameTag] =
+            static_cast<std::uint8_t>(record::kLongGameMark | user.savedLevel);
         putLe(&r[record::kLongGameCount], static_cast<std::uint32_t>(moves), 2);
     }
     r[record::kNextRankedColour] = user.nextRankedColour == kRed ? 1 : 0;
