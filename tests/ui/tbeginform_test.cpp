@@ -21,6 +21,7 @@
 
 #include "game/gamecontroller.h"
 #include "game/store/chessdat.h"
+#include "game/store/chessdatstore.h"
 #include "ui/talkrichview.h"
 #include "ui/tchessform.h"
 #include "ui/tchesssetform.h"
@@ -334,7 +335,17 @@ TEST_F(WindowNewGameTest, TheMenuOpensTheDialogBesideTheWindowAndStartsARankedGa
     });
     window->action(Control::InterfaceSetItem)->trigger();
     EXPECT_FALSE(ponderBoxEnabled);
-    window->controller().shutDown();
+
+    // Closed after the computer's first move: chess.dat keeps the game.
+    ASSERT_TRUE(waitFor([&] { return window->controller().state().history.count == 1; }, 30000));
+    window->close();
+    PlayerProfiles kept;
+    InterfaceSettings settings;
+    ChessDatStore store({dir.filePath("chess.dat"), dir.filePath("chess.dat")});
+    ASSERT_EQ(store.load(kept, settings), ChessDatLoad::kComplete);
+    EXPECT_EQ(kept.current().savedMoves.size(), 1u);
+    EXPECT_EQ(kept.current().savedLevel, kRuMen);
+    EXPECT_EQ(kept.current().nextRankedColour, kBlack);
 }
 
 TEST_F(WindowNewGameTest, ADamagedUnfinishedGameIsReportedAfterTheWelcome) {
