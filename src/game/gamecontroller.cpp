@@ -17,7 +17,9 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       commands_(*this),
       clocks_(*this),
       ranked_(*this),
-      newGame_(*this) {
+      newGame_(*this),
+      study_(*this),
+      files_(*this) {
     chessTimer_.setInterval(100);
     connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
     engine_.setThinkState(kIdle);
@@ -67,6 +69,7 @@ bool GameController::showsHandOn(Square square) const {
 
 void GameController::setRealTimer(bool on) {
     realTimer_ = on;
+    study_.setRealTimer(on);
     if (!on) chessTimer_.stop();
     else if (state_.chessTimerEnabled) chessTimer_.start();
 }

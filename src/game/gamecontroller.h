@@ -14,6 +14,7 @@
 #include "game/clocks.h"
 #include "game/computerturn.h"
 #include "game/gameends.h"
+#include "game/gamefiles.h"
 #include "game/gameflow.h"
 #include "game/gamestate.h"
 #include "game/gameview.h"
@@ -24,6 +25,8 @@
 #include "game/rankedplay.h"
 #include "game/searchengine.h"
 #include "game/store/userprofile.h"
+#include "game/studyflow.h"
+#include "records/library.h"
 
 namespace tamsel {
 
@@ -58,6 +61,15 @@ public:
     }
     // The chat pane of a window with no game.
     void showIdleNotices() { newGame_.idleNotices(); }
+    // The record library of the 棋书 menu.
+    void loadLibrary(RecordLibrary library) { study_.setLibrary(std::move(library)); }
+    const RecordLibrary& library() const { return study_.library(); }
+    // The collection whose titles the list shows (1..13), 0 for none.
+    int chosenBook() const { return study_.chosenBook(); }
+    // Whether QiJuTimer runs (automatic replay, or a reply to come).
+    bool qiJuTimerRunning() const { return study_.timerRunning(); }
+    // The file Save writes to; " " when none has been chosen.
+    const QString& gameFileName() const { return files_.fileName(); }
     // The settings dialog's values; a changed evaluation style restarts a
     // running search, a changed priority applies to it at once.
     void applySettings(const InterfaceSettings& settings);
@@ -108,10 +120,21 @@ public:
     void DrawItemClick() { ends_.DrawItemClick(); }
     void FailItemClick() { ends_.FailItemClick(); }
     void ChessTimerTimer() { clocks_.ChessTimerTimer(); }
-    // A choice button of the chat pane, and a record title of the move
-    // list: the study of records answers them; nothing offers either yet.
-    void ChoiceButtonClick(int /*index*/) {}
-    void QiJuListBoxDblClick(int /*index*/) {}
+    // Book1Click ... Book13Click: book is the item's place in the menu.
+    void BookClick(int book) { study_.BookClick(book); }
+    void QiJuListBoxDblClick(int index) { study_.QiJuListBoxDblClick(index); }
+    void ChoiceButtonClick(int index) { study_.ChoiceButtonClick(index); }
+    void ReadLabelClick() { study_.ReadLabelClick(); }
+    void NextLabelClick() { study_.NextLabelClick(); }
+    void BackLabelClick() { study_.BackLabelClick(); }
+    void ZiDongClick(bool down) { study_.ZiDongClick(down); }
+    void QiJuTimerTimer() { study_.QiJuTimerTimer(); }
+    // A double click on the board: the hint while studying.
+    void ChessImageDblClick() { study_.ChessImageDblClick(); }
+    void SaveClick() { files_.SaveClick(); }
+    void SaveAsClick() { files_.SaveAsClick(); }
+    void RestoreQiJuClick() { files_.RestoreQiJuClick(); }
+    void BaiJuReadClick() { files_.BaiJuReadClick(); }
     // Esc in the waiting dialog: the network game answers it; nothing shows
     // the dialog yet.
     void WaitingCancelled() { view_.closeWaiting(); }
@@ -146,6 +169,8 @@ private:
     friend class Clocks;
     friend class RankedPlay;
     friend class NewGameFlow;
+    friend class StudyFlow;
+    friend class GameFiles;
 
     GameState& mutableState() { return state_; }
     PlayerProfiles& mutableProfiles() { return profiles_; }
@@ -157,6 +182,8 @@ private:
     PlayerCommands& commands() { return commands_; }
     Clocks& clocks() { return clocks_; }
     RankedPlay& ranked() { return ranked_; }
+    StudyFlow& study() { return study_; }
+    GameFiles& files() { return files_; }
 
     GameState state_;
     PlayerProfiles profiles_;
@@ -171,6 +198,8 @@ private:
     Clocks clocks_;
     RankedPlay ranked_;
     NewGameFlow newGame_;
+    StudyFlow study_;
+    GameFiles files_;
     QTimer chessTimer_;
     bool realTimer_ = true;
     BoardGeometry geometry_ = BoardGeometry::forSize(kBigBoard);

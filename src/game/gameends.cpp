@@ -75,8 +75,7 @@ void GameEnds::gameOver(int code) {
         case 2: view.showMessage(shown("双方握手言和！")); break;
         default: break;
     }
-    // Saving games to files comes with the game-file commands; until then
-    // there is nothing to offer.
+    c_.files().offerToSave();
     if (s.computerIdle) s.history.count = 0;
     view.clearMoveList();
     s.startPosition.clear();
@@ -193,6 +192,10 @@ void GameEnds::EndBtnClick() {
     for (Control control : {Control::RedBtn, Control::BlackBtn, Control::Com_Red,
                             Control::Com_Black}) {
         view.setControlChecked(control, false);
+    }
+    if (s.studyMode) {
+        c_.study().endTrial();
+        return;
     }
     s.networkMode = s.sameMachine = s.rankedGame = false;
     s.predictedOrigin = kNoPrediction;

@@ -167,7 +167,9 @@ bool GameFlow::recordMove(Square from, Square to, int delayMs, std::uint32_t ext
     GameState& s = c_.mutableState();
     const int n = s.history.count;
     lastMoveText_ = moveText(s.board, from, to);
-    if (!s.studyMode) c_.view().addMoveLine(shown(moveListLine(n, lastMoveText_)));
+    // A studied record keeps its title list, and its title selected.
+    const bool listed = !s.studyMode && !s.guessMode;
+    if (listed) c_.view().addMoveLine(shown(moveListLine(n, lastMoveText_)));
     const int t = s.shownTransform;
     transformBoard(s.board, t);
     const bool played =
@@ -177,15 +179,20 @@ bool GameFlow::recordMove(Square from, Square to, int delayMs, std::uint32_t ext
     const HistoryRecord& rec = s.history.last();
     const Sound sound = rec.captured != kEmpty ? Sound::Eat : Sound::Move;
     c_.view().animateMove(s.board, t, from, to, delayMs, s.settings.soundOn ? sound : Sound::None);
-    c_.view().selectLastMoveLine();
+    if (listed) c_.view().selectLastMoveLine();
     return rec.gaveCheck != 0;
 }
 
 void GameFlow::applyUserMove(Square to) {
     GameState& s = c_.mutableState();
     const Square from = s.selectedSquare;
-    // Study, guessing and setting up have their own move rules.
-    if (s.studyMode || s.guessMode || s.setupMode) {
+    // A studied record or file judges the move itself, unless the computer
+    // has taken a side; setting up has its own rules.
+    if ((s.studyMode && !s.versusComputer) || s.guessMode) {
+        c_.study().userMove(from, to);
+        return;
+    }
+    if (s.setupMode) {
         redraw(true);
         return;
     }
@@ -226,6 +233,7 @@ void GameFlow::gameStarted() {
     GameView& v = c_.view();
     s.inGame = true;
     s.choicePending = false;
+    if (!s.studyMode) c_.study().leave();
     if (!s.studyMode) s.shownTransform = shownTransformOf(s.board);
     for (Control control : {Control::KaiZhanBtn, Control::NewGame, Control::BaiJu, Control::RangZi,
                             Control::RangZiRedo, Control::RestoreQiJu, Control::ReadLabel,
@@ -294,6 +302,7 @@ void GameFlow::gameReset(bool clearBoard) {
 void GameFlow::KaiZhanBtnClick() {
     GameState& s = c_.mutableState();
     if (!s.computerIdle || s.choicePending || !s.startEnabled) return;
+    c_.study().releaseAutoReplay();
     // Setting up and network games start through their own steps.
     if (s.setupMode || s.networkMode) return;
     if (!s.sameMachine && !s.versusComputer) return;
@@ -312,9 +321,8 @@ void GameFlow::KaiZhanBtnClick() {
         c_.view().setLabel(Label::MyLabel, shown(s.mySide == kRed ? "红方" : "黑方"));
         c_.view().setLabel(Label::EnemyLabel, shown(s.mySide == kRed ? "黑方" : "红方"));
     }
-    EngineBoard canonical = s.board;
-    transformBoard(canonical, s.shownTransform);
-    s.startPosition = boardString(canonical);
+    // Game files keep the first position as it is shown.
+    s.startPosition = boardString(s.board);
     if (s.versusComputer) {
         setComputerSide(computerColour());
         s.sideToMove = kRed;
@@ -341,6 +349,7 @@ void GameFlow::DirectFightClick() {
     s.setupMode = false;
     s.board.setInitial();
     s.shownTransform = kIdentity;
+    s.startPosition = boardString(s.board);
     gameStarted();
     s.lastScoreLow = true;
     s.counts = countPieces(s.board);

@@ -79,9 +79,8 @@ void RankedPlay::start(int level) {
     s.lastScoreLow = true;
     view.clearMoveList();
     s.history.count = 0;
-    EngineBoard canonical = s.board;
-    transformBoard(canonical, s.shownTransform);
-    s.startPosition = boardString(canonical);
+    // Game files keep the first position as it is shown.
+    s.startPosition = boardString(s.board);
 
     if (user.hasSavedGame()) replay(user.savedMoves);
     s.sideToMove = s.history.count % 2 == 0 ? kRed : kBlack;

@@ -32,21 +32,6 @@ std::string pieceName(PieceKind kind, Colour colour) {
     return colour == kRed ? kRedNames[kind] : kBlackNames[kind];
 }
 
-// Piece of a move-code letter: upper case red, lower case black.
-bool pieceOfCodeLetter(char letter, PieceKind& kind, Colour& colour) {
-    colour = (letter >= 'A' && letter <= 'Z') ? kRed : kBlack;
-    switch (letter | 0x20) {
-        case 'c': kind = kChariot; return true;
-        case 'm': kind = kHorse; return true;
-        case 'p': kind = kCannon; return true;
-        case 'x': kind = kElephant; return true;
-        case 's': kind = kAdvisor; return true;
-        case 'j': kind = kGeneral; return true;
-        case 'b': kind = kSoldier; return true;
-        default: return false;
-    }
-}
-
 // Action word of a move-code digit, restricted for the kinds that cannot
 // traverse (horse, elephant, advisor) or retreat (soldier).
 std::string actionWord(char digit, PieceKind kind) {
@@ -62,6 +47,20 @@ std::string actionWord(char digit, PieceKind kind) {
 int digitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 }  // namespace
+
+bool pieceOfCodeLetter(char letter, PieceKind& kind, Colour& colour) {
+    colour = (letter >= 'A' && letter <= 'Z') ? kRed : kBlack;
+    switch (letter | 0x20) {
+        case 'c': kind = kChariot; return true;
+        case 'm': kind = kHorse; return true;
+        case 'p': kind = kCannon; return true;
+        case 'x': kind = kElephant; return true;
+        case 's': kind = kAdvisor; return true;
+        case 'j': kind = kGeneral; return true;
+        case 'b': kind = kSoldier; return true;
+        default: return false;
+    }
+}
 
 std::string RedNumeral(int n) { return n >= 1 && n <= 9 ? kRedNumerals[n - 1] : ""; }
 std::string BlackNumeral(int n) { return n >= 1 && n <= 9 ? kBlackNumerals[n - 1] : ""; }

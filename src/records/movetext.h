@@ -19,6 +19,10 @@ std::string BlackNumeral(int n);
 // in, before the move is made. Empty when `from` is empty or off the board.
 std::string MoveText(const EngineBoard& board, Square from, Square to);
 
+// Piece of a move-code letter (C M P X S J B, lower case for black); false
+// for any other character.
+bool pieceOfCodeLetter(char letter, PieceKind& kind, Colour& colour);
+
 // Text of a four-character move code ("P2050", "QC12"...); the board is not
 // consulted. Parts the code leaves undefined are empty.
 std::string moveCodeText(std::string_view code);

@@ -30,7 +30,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QFontMetrics metrics(option.font);
-        const int width = metrics.horizontalAdvance(index.data().toString()) + 4;
+        const int width = list_->titleExtent() > 0
+                              ? list_->titleExtent()
+                              : metrics.horizontalAdvance(index.data().toString()) + 4;
         return QSize(width, std::max(metrics.height(), metrics.boundingRect('g').height()) + 1);
     }
 
@@ -51,6 +53,9 @@ QiJuListBox::QiJuListBox(QWidget* parent) : QListWidget(parent) {
 void QiJuListBox::showTitles(const QStringList& titles) {
     clear();
     setColoured(false);
+    int widest = 0;
+    for (const QString& title : titles) widest = std::max(widest, fontMetrics().horizontalAdvance(title));
+    titleExtent_ = widest + 40;
     addItems(titles);
 }
 
@@ -59,7 +64,10 @@ void QiJuListBox::setColoured(bool coloured) {
     viewport()->update();
 }
 
-void QiJuListBox::addLine(const QString& line) { addItem(line); }
+void QiJuListBox::addLine(const QString& line) {
+    titleExtent_ = 0;
+    addItem(line);
+}
 
 void QiJuListBox::removeLastLine() {
     if (count() > 0) delete takeItem(count() - 1);

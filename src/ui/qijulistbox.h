@@ -17,8 +17,11 @@ public:
     void removeLastLine();
     void selectLastLine();
     // Record titles in place of the lines; a double click on one reports
-    // its row.
+    // its row. The list scrolls sideways as far as the widest title plus 40
+    // pixels.
     void showTitles(const QStringList& titles);
+    // The width every title row claims, 0 while the list holds moves.
+    int titleExtent() const { return titleExtent_; }
     QStringList lines() const;
 
 signals:
@@ -26,6 +29,7 @@ signals:
 
 private:
     bool coloured_ = false;
+    int titleExtent_ = 0;
 };
 
 }  // namespace tamsel

@@ -203,6 +203,26 @@ void TalkRichView::addChoiceButtons(const QStringList& captions) {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+QRect TalkRichView::choiceRect(int index) const {
+    const QString name = kChoiceScheme + QString::number(index);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat() ||
+                fragment.charFormat().toImageFormat().name() != name) {
+                continue;
+            }
+            QTextCursor cursor(document());
+            cursor.setPosition(fragment.position());
+            const QRect caret = cursorRect(cursor);
+            // The image sits on the line's base, its left edge at the caret.
+            return QRect(caret.left(), caret.bottom() - kChoiceHeight + 1, kChoiceWidth,
+                         kChoiceHeight);
+        }
+    }
+    return {};
+}
+
 void TalkRichView::mousePressEvent(QMouseEvent* event) {
     const int index = choiceIndexAt(anchorAt(event->position().toPoint()));
     if (event->button() == Qt::LeftButton && index >= 0) {

@@ -26,6 +26,10 @@ public:
     // button i reports i. Clearing the pane removes them.
     void addChoiceButtons(const QStringList& captions);
 
+    // Where choice button i is drawn, in viewport coordinates; empty when
+    // the pane shows no such button.
+    QRect choiceRect(int index) const;
+
     // The screen's height and resolution decide fonts and margins; tests set them.
     void setScreen(int screenHeight, double dotsPerInch);
     int wrapLimit() const;

@@ -144,6 +144,38 @@ QByteArray TChessForm::traceText() const {
             " " + QByteArray::number(g.cellWidth()) + " " + QByteArray::number(g.cellHeight()) +
             " " + QByteArray::number(g.verticalMargin()) + " " +
             QByteArray::number(s.shownTransform);
+    // Where the menu buttons and the study's controls are, for scripted clicks.
+    for (int i = 0; i < 5; ++i) {
+        const QPoint centre = menuButtons_[i]->mapToGlobal(menuButtons_[i]->rect().center());
+        text += "\nmenu " + QByteArray::number(i) + " " + QByteArray::number(centre.x()) + " " +
+                QByteArray::number(centre.y());
+    }
+    const QPoint list = qiJuListBox_->viewport()->mapToGlobal(QPoint(0, 0));
+    const int rowHeight =
+        qiJuListBox_->count() > 0 ? qiJuListBox_->visualItemRect(qiJuListBox_->item(0)).height() : 0;
+    text += "\nlist " + QByteArray::number(list.x()) + " " + QByteArray::number(list.y()) + " " +
+            QByteArray::number(rowHeight) + " " + QByteArray::number(qiJuListBox_->count());
+    const struct {
+        const char* name;
+        Control control;
+    } studyButtons[] = {{"read", Control::ReadLabel},
+                        {"next", Control::NextLabel},
+                        {"back", Control::BackLabel},
+                        {"auto", Control::ZiDong}};
+    for (const auto& b : studyButtons) {
+        const QAbstractButton* widget = button(b.control);
+        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        text += "\nbutton " + QByteArray(b.name) + " " + QByteArray::number(centre.x()) + " " +
+                QByteArray::number(centre.y()) + " " + QByteArray::number(widget->isEnabled());
+    }
+    for (int i = 0;; ++i) {
+        const QRect choice = talkRichView_->choiceRect(i);
+        if (choice.isEmpty()) break;
+        const QPoint centre = talkRichView_->viewport()->mapToGlobal(choice.center());
+        text += "\nchoice " + QByteArray::number(i) + " " + QByteArray::number(centre.x()) + " " +
+                QByteArray::number(centre.y());
+    }
+    text += "\nchat " + talkRichView_->lines().join(QStringLiteral(" | ")).toUtf8();
     text += "\n";
     return text;
 }
@@ -170,23 +202,15 @@ void TChessForm::closeEvent(QCloseEvent* event) {
 bool TChessForm::available(Control control) const {
     // Commands whose features are not part of the program yet.
     switch (control) {
-        case Control::Save:
-        case Control::SaveAs:
-        case Control::RestoreQiJu:
         case Control::BaiJu:
         case Control::YanShi_Change:
-        case Control::BookMenus:
         case Control::RangZi:
         case Control::RangZiRedo:
         case Control::SetupRemove:
         case Control::SetupPieces:
         case Control::SetupFull:
         case Control::SetupRead:
-        case Control::SetupSave:
-        case Control::ReadLabel:
-        case Control::NextLabel:
-        case Control::BackLabel:
-        case Control::ZiDong: return false;
+        case Control::SetupSave: return false;
         default: return true;
     }
 }

@@ -85,6 +85,11 @@ public:
     QAction* action(Control control) const;
     // The board's right-click menus (tests).
     QMenu* boardMenu(BoardMenu menu) const;
+    // Book1 ... Book13 of the 棋书 menu (tests, the scripted study).
+    QAction* bookAction(int book) const { return bookActions_.at(book - 1); }
+    // Where the record library is read from at start-up; by default the
+    // folder "library" next to the opening book.
+    void setLibraryFolder(const QString& folder) { libraryFolder_ = folder; }
 
     // A second start of the program asked this one to show itself.
     void raiseFromOtherInstance();
@@ -157,6 +162,10 @@ private:
     void buildChat();
     void buildTray();
     QAction* addAction(QMenu* menu, Control control, const char* text);
+    // The 棋书 items take their captions from the library; the check follows
+    // the collection the list shows.
+    void showBookCaptions();
+    void showChosenBook();
     QToolButton* addButton(Control control, const QString& text, const char* hint,
                            bool checkable = false);
     void layoutControls();
@@ -192,6 +201,7 @@ private:
     QToolButton* closeButton_ = nullptr;
     std::array<QToolButton*, 8> menuButtons_{};
     std::array<QMenu*, 8> menus_{};
+    std::array<QAction*, 13> bookActions_{};
     QMenu* handicapMenu_ = nullptr;
     QMenu* setupMenu_ = nullptr;
     QTimer menuTimer_;
@@ -224,6 +234,7 @@ private:
     std::optional<ChessDatPaths> chessDatPaths_;
     std::function<void(const QString&)> fatalMessage_;
     std::size_t tableEntries_ = 0;
+    QString libraryFolder_;
     bool compactScreen_ = false;
     int screenHeight_ = 1024;
 

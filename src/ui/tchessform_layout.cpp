@@ -49,6 +49,9 @@ void TChessForm::buildPanels() {
             controller_->putBackHeldPiece();
         }
     });
+    connect(boardView_, &BoardView::doubleClicked, this, [this](int, int) {
+        if (controller_) controller_->ChessImageDblClick();
+    });
     boardView_->setPickableTest(
         [this](Square s) { return controller_ && controller_->showsHandOn(s); });
 
@@ -124,10 +127,16 @@ void TChessForm::buildButtons() {
             &QToolButton::clicked, this, plain(&GameController::LeftRightBtnClick));
     connect(addButton(Control::UpDownBtn, shown("上下"), "棋盘上下交换"), &QToolButton::clicked,
             this, plain(&GameController::UpDownBtnClick));
-    addButton(Control::ReadLabel, shown("打谱"), "打开棋谱");
-    addButton(Control::BackLabel, shown("后退"), "上一回合");
-    addButton(Control::NextLabel, shown("前进"), "下一回合");
-    addButton(Control::ZiDong, shown("自动"), "自动演示", true);
+    connect(addButton(Control::ReadLabel, shown("读入"), "读入棋谱文件研究"),
+            &QToolButton::clicked, this, plain(&GameController::ReadLabelClick));
+    connect(addButton(Control::BackLabel, shown("后退"), "上回合"), &QToolButton::clicked, this,
+            plain(&GameController::BackLabelClick));
+    connect(addButton(Control::NextLabel, shown("前进"), "下回合"), &QToolButton::clicked, this,
+            plain(&GameController::NextLabelClick));
+    connect(addButton(Control::ZiDong, shown("自动"), "自动演示", true), &QToolButton::clicked,
+            this, [this](bool down) {
+                if (controller_) controller_->ZiDongClick(down);
+            });
 }
 
 void TChessForm::buildChat() {

@@ -17,16 +17,6 @@
 
 namespace tamsel {
 
-namespace {
-
-// The record books of the library, in menu order.
-constexpr const char* kBookTitles[] = {
-    "中国象棋基本杀法", "中国象棋基本战术", "中国象棋布局选", "中局杀法", "橘中秘(上)全局篇",
-    "橘中秘(下)残局篇", "残局攻杀大全",     "梅花泉",         "现代布局精要", "烂柯神机",
-    "象棋残局攻杀",     "象局汇存",         "适情雅趣"};
-
-}  // namespace
-
 void TChessForm::buildCaptionBar() {
     captionBar_ = new QWidget(central_);
     captionBar_->setObjectName(QStringLiteral("CaptionBar"));
@@ -91,10 +81,13 @@ void TChessForm::buildMenus() {
             handler(&GameController::NewGameClick));
     connect(addAction(game, Control::DirectFight, "直接开战"), &QAction::triggered, this,
             handler(&GameController::DirectFightClick));
-    addAction(game, Control::Save, "保存");
-    addAction(game, Control::SaveAs, "另存为");
+    connect(addAction(game, Control::Save, "保存"), &QAction::triggered, this,
+            handler(&GameController::SaveClick));
+    connect(addAction(game, Control::SaveAs, "另存为"), &QAction::triggered, this,
+            handler(&GameController::SaveAsClick));
     game->addSeparator();
-    addAction(game, Control::RestoreQiJu, "续盘");
+    connect(addAction(game, Control::RestoreQiJu, "续盘"), &QAction::triggered, this,
+            handler(&GameController::RestoreQiJuClick));
     addAction(game, Control::BaiJu, "摆局");
     game->addSeparator();
     addAction(game, Control::YanShi_Change, "演示");
@@ -143,12 +136,21 @@ void TChessForm::buildMenus() {
     connect(keepFront, &QAction::toggled, this,
             [this](bool on) { setControlChecked(Control::KeepFront, on); });
 
+    // Book1 ... Book13: captions and collections come from the library.
     QMenu* books = menus_[3];
     auto* bookGroup = new QActionGroup(this);
-    for (const char* title : kBookTitles) {
-        QAction* action = addAction(books, Control::BookMenus, title);
+    for (int i = 0; i < static_cast<int>(bookActions_.size()); ++i) {
+        QAction* action = addAction(books, Control::BookMenus, "");
+        action->setObjectName(QStringLiteral("Book%1").arg(i + 1));
         action->setCheckable(true);
+        action->setVisible(false);
         bookGroup->addAction(action);
+        bookActions_[i] = action;
+        connect(action, &QAction::triggered, this, [this, i] {
+            if (!controller_) return;
+            controller_->BookClick(i + 1);
+            showChosenBook();
+        });
     }
 
     QMenu* about = menus_[4];
@@ -169,10 +171,12 @@ void TChessForm::buildBoardMenus() {
 
     // In a game or before one: the game's commands at hand.
     handicapMenu_ = new QMenu(this);
-    addAction(handicapMenu_, Control::Save, "保存");
+    connect(addAction(handicapMenu_, Control::Save, "保存"), &QAction::triggered, this,
+            handler(&GameController::SaveClick));
     addAction(handicapMenu_, Control::RangZi, "让掉");
     addAction(handicapMenu_, Control::RangZiRedo, "重来让子");
-    addAction(handicapMenu_, Control::RestoreQiJu, "续盘");
+    connect(addAction(handicapMenu_, Control::RestoreQiJu, "续盘"), &QAction::triggered, this,
+            handler(&GameController::RestoreQiJuClick));
     addAction(handicapMenu_, Control::BaiJu, "摆局");
     connect(addAction(handicapMenu_, Control::DrawItem, "和棋"), &QAction::triggered, this,
             handler(&GameController::DrawItemClick));
@@ -212,6 +216,22 @@ void TChessForm::buildBoardMenus() {
     setupMenu_->addSeparator();
     addAction(setupMenu_, Control::SetupRead, "读入");
     addAction(setupMenu_, Control::SetupSave, "保存");
+}
+
+void TChessForm::showBookCaptions() {
+    // A menu place the library has no collection for stays hidden.
+    for (int i = 0; i < static_cast<int>(bookActions_.size()); ++i) {
+        const Collection* collection = controller_->library().collection(i + 1);
+        bookActions_[i]->setText(collection ? shown(collection->caption) : QString());
+        bookActions_[i]->setVisible(collection != nullptr);
+    }
+}
+
+void TChessForm::showChosenBook() {
+    const int book = controller_->chosenBook();
+    for (int i = 0; i < static_cast<int>(bookActions_.size()); ++i) {
+        bookActions_[i]->setChecked(i + 1 == book);
+    }
 }
 
 QMenu* TChessForm::boardMenu(BoardMenu menu) const {

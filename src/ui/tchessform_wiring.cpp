@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -54,6 +56,16 @@ bool TChessForm::startUp(const QString& bookPath) {
     soundPlayer_ = new SoundPlayer(QString(), this);
     adapter_ = std::make_unique<EngineAdapter>(*engine_);
     controller_ = std::make_unique<GameController>(*this, *adapter_);
+    const QString libraryFolder = libraryFolder_.isEmpty()
+                                      ? QFileInfo(bookPath).absolutePath() + QStringLiteral("/library")
+                                      : libraryFolder_;
+    std::vector<std::string> libraryErrors;
+    controller_->loadLibrary(
+        RecordLibrary::loadFolder(QFile::encodeName(libraryFolder).toStdString(), &libraryErrors));
+    for (const std::string& error : libraryErrors) {
+        std::fprintf(stderr, "library: %s\n", error.c_str());
+    }
+    showBookCaptions();
 
     QString name = QHostInfo::localHostName();
     if (name.isEmpty()) name = QStringLiteral("自己");

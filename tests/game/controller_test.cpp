@@ -449,8 +449,10 @@ TEST_F(ControllerTest, ComputersWinOffersANewGameWithTheColoursChanged) {
     view.answers = {true};
     move(sq("h2"), sq("e2"));
     ASSERT_TRUE(waitIdle());
-    ASSERT_EQ(view.questions.size(), 1);
+    ASSERT_EQ(view.questions.size(), 2);
     EXPECT_EQ(view.questions[0], "计算机赢了!再来一局？");
+    // The game that ended is offered for saving (declined here).
+    EXPECT_EQ(view.questions[1], "将该对局保存成文件吗?");
     EXPECT_FALSE(state().chessTimerEnabled);
     EXPECT_EQ(state().mySide, kBlack);
     EXPECT_TRUE(view.enabled(Control::KaiZhanBtn));

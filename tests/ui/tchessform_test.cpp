@@ -311,6 +311,83 @@ TEST_F(WindowTest, RecordTitlesAndChoiceButtonsReportWhatWasChosen) {
     EXPECT_TRUE(pane.lines().isEmpty());
 }
 
+TEST_F(WindowTest, StudyingARecordThroughTheWindow) {
+    auto window = std::make_unique<TChessForm>();
+    window->setChessDatPaths({dir.filePath("chess.dat"), dir.filePath("chess.dat")});
+    window->setTableEntries(1 << 16);
+    window->setLibraryFolder(TAMSEL_LIBRARY_FOLDER);
+    ASSERT_TRUE(window->startUp(book));
+    window->show();
+    GameController& controller = window->controller();
+    controller.setRealTimer(false);
+
+    // The 棋书 menu shows the library's collections only.
+    EXPECT_TRUE(window->bookAction(1)->isVisible());
+    EXPECT_EQ(window->bookAction(1)->text(), "棋谱示例");
+    EXPECT_FALSE(window->bookAction(2)->isVisible());
+    window->bookAction(1)->trigger();
+    EXPECT_TRUE(window->bookAction(1)->isChecked());
+    QiJuListBox& list = window->moveList();
+    ASSERT_EQ(list.count(), 5);
+    EXPECT_EQ(list.lines().value(0), "1) 车将三应（分支示例）");
+    int widest = 0;
+    for (const QString& line : list.lines()) {
+        widest = std::max(widest, list.fontMetrics().horizontalAdvance(line));
+    }
+    EXPECT_EQ(list.titleExtent(), widest + 40);
+
+    list.setCurrentRow(0);
+    emit list.itemDoubleClicked(list.item(0));
+    ASSERT_TRUE(controller.state().studyMode);
+    EXPECT_TRUE(window->button(Control::NextLabel)->isEnabled());
+    EXPECT_TRUE(window->button(Control::ZiDong)->isEnabled());
+    auto landed = [&] { return waitFor([&] { return !window->boardView().animating(); }, 5000); };
+    auto key = [&](int code) {
+        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(&window->boardView(), &event);
+    };
+
+    key(Qt::Key_Up);  // Next
+    EXPECT_EQ(controller.state().history.count, 1);
+    EXPECT_EQ(list.currentRow(), 0) << "the studied title stays selected";
+    ASSERT_TRUE(landed());
+    controller.QiJuTimerTimer();  // the reply is a branch
+    TalkRichView& pane = window->talkPane();
+    QApplication::processEvents();
+    const QRect second = pane.choiceRect(1);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(pane.anchorAt(second.center()), "choice:1");
+    EXPECT_TRUE(pane.choiceRect(3).isEmpty());
+    QMouseEvent click(QEvent::MouseButtonPress, second.center(),
+                      pane.viewport()->mapToGlobal(second.center()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane.viewport(), &click);
+    EXPECT_EQ(controller.state().history.count, 2);
+    EXPECT_TRUE(pane.choiceRect(0).isEmpty());
+    ASSERT_TRUE(landed());
+    EXPECT_EQ(window->boardView().board(), controller.state().board);
+
+    key(Qt::Key_Down);  // Back: to red to move at the start
+    EXPECT_EQ(controller.state().history.count, 0);
+
+    // A double click on the board asks for the hint.
+    BoardView& board = window->boardView();
+    const PixelPoint p = board.geometry().clickPoint(makeSquare(4, 4));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(p.x, p.y),
+                      board.mapToGlobal(QPointF(p.x, p.y)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&board, &twice);
+    EXPECT_TRUE(pane.lines().contains("可以走以下走法："));
+    EXPECT_TRUE(pane.lines().contains("车一平五"));
+
+    // Automatic replay from its button.
+    window->button(Control::ZiDong)->click();
+    EXPECT_TRUE(controller.qiJuTimerRunning());
+    EXPECT_FALSE(window->button(Control::NextLabel)->isEnabled());
+    window->button(Control::ZiDong)->click();
+    EXPECT_FALSE(controller.qiJuTimerRunning());
+}
+
 TEST_F(WindowTest, ChatLinesCarryTheirSendersName) {
     auto window = makeWindow(book);
     ASSERT_TRUE(started);

@@ -1,0 +1,124 @@
+// tamsel-library's game-file commands run as another program would run
+// them: a UCI position line written as a *.cnc file and read back, turned
+// and broken files, and lines it must refuse.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string tempName(const std::string& what) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + "library_" + test->name() + "_" + what + "_" +
+           std::to_string(getpid());
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ToolRun runTool(const std::string& arguments, const std::string& input = "") {
+    const std::string in = tempName("in"), out = tempName("out"), err = tempName("err");
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = std::string(TAMSEL_LIBRARY_PATH) + " " + arguments + " < " + in +
+                                " > " + out + " 2> " + err;
+    const int status = std::system(command.c_str());
+    ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+    for (const std::string& path : {in, out, err}) std::remove(path.c_str());
+    return run;
+}
+
+std::string squares(int from, int to) {
+    return {static_cast<char>(from + 30), static_cast<char>(to + 30)};
+}
+
+const std::string kStartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR";
+const std::string kStartBoard =
+    "EFGHIHGFENNNNNNNNNNJNNNNNJNKNKNKNKNKNNNNNNNNNNNNNNNNNN7N7N7N7N7N6NNNNN6NNNNNNNNNN123454321";
+
+TEST(LibraryCli, WritesAPositionLineAndReadsItBack) {
+    const std::string file = tempName("game.cnc");
+    ToolRun written = runTool("write " + file, "position startpos moves h2e2 h9g7 h0g2\n");
+    ASSERT_EQ(written.status, 0) << written.err;
+    const std::string bytes = slurp(file);
+    EXPECT_EQ(bytes.size(), 97u + 2 * 3);
+    EXPECT_EQ(bytes.substr(0, 90), kStartBoard);
+    EXPECT_EQ(bytes.substr(90, 2), squares(70, 67));
+    EXPECT_EQ(bytes.substr(bytes.size() - 7), "END.140");
+
+    ToolRun shown = runTool("read " + file);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, "position fen " + kStartFen + " w - - 0 1 moves h2e2 h9g7 h0g2\n");
+
+    // A position of its own, black to move.
+    written =
+        runTool("write " + file, "position fen 4k4/9/9/9/9/9/9/9/4r4/3K5 b - - 0 1 moves e1d1\n");
+    ASSERT_EQ(written.status, 0) << written.err;
+    shown = runTool("read " + file);
+    EXPECT_EQ(shown.out, "position fen 4k4/9/9/9/9/9/9/9/4r4/3K5 b - - 0 1 moves e1d1\n");
+    std::remove(file.c_str());
+}
+
+TEST(LibraryCli, TurnedFileReadsInStandardOrientation) {
+    // Black was at the bottom: a turned board string, canonical squares.
+    const std::string turned(kStartBoard.rbegin(), kStartBoard.rend());
+    const std::string file = tempName("turned.cnc");
+    std::ofstream(file, std::ios::binary) << turned << squares(70, 67) << "END.140";
+    const ToolRun shown = runTool("read " + file);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, "position fen " + kStartFen + " w - - 0 1 moves h2e2\n");
+    std::remove(file.c_str());
+}
+
+TEST(LibraryCli, BadFilesGetTheProgramsRefusal) {
+    const std::string file = tempName("bad.cnc");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"short", kStartBoard.substr(0, 30)},
+        {"byte outside 30..119", kStartBoard + "\x10\x20" + "END.140"},
+        {"no end", kStartBoard + squares(70, 67)},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const ToolRun shown = runTool("read " + file);
+        EXPECT_EQ(shown.status, 1) << c.what;
+        EXPECT_EQ(shown.out, "") << c.what;
+        EXPECT_EQ(shown.err, "象棋文件错误？\n") << c.what;
+    }
+    std::remove(file.c_str());
+    const ToolRun missing = runTool("read " + file);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "象棋文件错误？\n");
+}
+
+TEST(LibraryCli, RefusesLinesItCannotWrite) {
+    const std::string file = tempName("refused.cnc");
+    for (const char* line :
+         {"go depth 3\n", "position fen 9/9/9 w\n", "position startpos moves h2e3\n",
+          "position startpos moves e0e1 xx\n", "position startpos moves h7e7\n", ""}) {
+        const ToolRun written = runTool("write " + file, line);
+        EXPECT_EQ(written.status, 2) << line;
+        EXPECT_EQ(written.err.rfind("error: ", 0), 0u) << line;
+    }
+    EXPECT_EQ(slurp(file), "");  // nothing was written
+    EXPECT_EQ(runTool("").status, 2);
+    EXPECT_EQ(runTool("show " + file).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "gamefilecommands.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "records/gamefile.h"
+#include "rules/boardtransform.h"
+#include "rules/fen.h"
+#include "rules/movegen.h"
+
+namespace tamsel::library {
+
+namespace {
+
+// The program's own refusal of a file it cannot use.
+constexpr const char* kFileError = "象棋文件错误？";
+
+}  // namespace
+
+int readCommand(const std::string& path, std::ostream& out, std::ostream& error) {
+    const std::optional<std::string> text = readGameFileText(path);
+    std::optional<GameFileContent> content;
+    if (text) content = parseGameFile(*text);
+    if (!content) {
+        error << kFileError << "\n";
+        return 1;
+    }
+    EngineBoard board = content->board;
+    transformBoard(board, content->transform);
+    Colour side = kRed;
+    if (!content->moves.empty()) side = board.colours[content->moves.front().from];
+    out << "position fen " << toFen(board, side);
+    if (!content->moves.empty()) {
+        out << " moves";
+        for (const StoredMove& move : content->moves)
+            out << ' ' << coordinateMove(move.from, move.to);
+    }
+    out << "\n";
+    return 0;
+}
+
+int writeCommand(const std::string& path, std::istream& in, std::ostream& error) {
+    std::string line;
+    std::getline(in, line);
+    std::istringstream words(line);
+    std::string word;
+    std::vector<std::string> fen;
+    words >> word;
+    if (word != "position") {
+        error << "error: expected a line \"position fen ... moves ...\"\n";
+        return 2;
+    }
+    words >> word;
+    if (word == "fen") {
+        while (words >> word && word != "moves") fen.push_back(word);
+    } else if (word == "startpos") {
+        fen.push_back(std::string(kInitialFen));
+        words >> word;
+    } else {
+        error << "error: expected fen or startpos after position\n";
+        return 2;
+    }
+    std::string fenText;
+    for (const std::string& part : fen) fenText += (fenText.empty() ? "" : " ") + part;
+    EngineBoard board;
+    Colour side = kRed;
+    std::string why;
+    if (!parseFen(fenText, board, side, &why)) {
+        error << "error: " << why << "\n";
+        return 2;
+    }
+    const std::string start = boardString(board);
+    GameHistory history;
+    if (word == "moves") {
+        while (words >> word) {
+            Square from, to;
+            if (!parseCoordinateMove(word, from, to) ||
+                !isLegalMove(board, history, from, to, side, kIdentity)) {
+                error << "error: " << word << " is not a legal move here\n";
+                return 2;
+            }
+            if (history.full()) {
+                error << "error: more moves than a game holds\n";
+                return 2;
+            }
+            playMove(board, history, from, to);
+            side = opponent(side);
+        }
+    }
+    const std::string bytes = gameFileText(start, history, true);
+    if (bytes.size() > kMaxGameFileChars) {
+        error << "error: " << history.count << " moves make a file longer than the program reads\n";
+        return 2;
+    }
+    if (!writeGameFile(path, bytes)) {
+        error << "打不开文件！\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tamsel::library
