@@ -46,8 +46,8 @@ void GameController::startUp() {
     view_.setControlEnabled(Control::YanShi_Change, true);
     view_.setControlEnabled(Control::RangZi, false);
     view_.setControlEnabled(Control::RangZiRedo, false);
-    for (Control control : {Control::ReadLabel, Control::NextLabel, Control::BackLabel,
-                            Control::ZiDong}) {
+    // A file can be opened for study at once; stepping waits for a record.
+    for (Control control : {Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
         view_.setControlEnabled(control, false);
     }
     flow_.setComputerSide(kEmpty);  // the computer plays neither colour yet

@@ -132,7 +132,6 @@ void StudyFlow::openRecord(int index, int id) {
 
     view.clearChat();
     view.addChatLine(shown("棋谱研究"), ChatKind::Heading);
-    titleIndex_ = index;
     titleLine_ = shown(std::to_string(index + 1) + ") " + library_.title(id));
     showTitleLine();
     for (Control control : {Control::NextLabel, Control::BackLabel, Control::ReadLabel,

@@ -33,8 +33,6 @@ public:
     void setRealTimer(bool on);
     // A record or a game file is being studied.
     bool studying() const;
-    // The record position of the next token (record) or square pair (file).
-    int position() const { return position_; }
 
     // Book1Click ... Book13Click.
     void BookClick(int book);
@@ -97,7 +95,6 @@ private:
     RecordStep choice_;  // the alternatives offered as buttons
     bool autoReplay_ = false;
     bool faulty_ = false;
-    int titleIndex_ = -1;
     QString titleLine_;
     QTimer timer_;
     bool timerOn_ = false;

@@ -47,6 +47,10 @@ protected:
 };
 
 TEST_F(RecordStudy, CollectionListsNumberedTitlesOnAnEmptyBoard) {
+    // Before anything is studied a file may be opened, nothing stepped.
+    EXPECT_TRUE(view.enabled(Control::ReadLabel));
+    EXPECT_TRUE(view.enabled(Control::BookMenus));
+    EXPECT_FALSE(view.enabled(Control::NextLabel));
     controller->BookClick(1);
     ASSERT_EQ(view.moveLines.size(), 12);
     EXPECT_EQ(view.moveLines[0], "1) 车将三应");
