@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/iconvconverter.h"
 #include "text/languageid.h"
 
 namespace tamsel {
@@ -14,10 +15,21 @@ std::uint16_t entry(int gbCode) {
     return kGbToBig5Table[((gbCode >> 8) - 0xA1) * 94 + ((gbCode & 0xFF) - 0xA1)];
 }
 
-TEST(Big5Table, HasOneFillerForEachCellBig5Lacks) {
-    int fillers = 0;
-    for (std::uint16_t v : kGbToBig5Table) fillers += v == kNoBig5;
-    EXPECT_EQ(fillers, 1248);
+// A blank only where Big5 has no character: no cell whose GB2312 character
+// Big5 encodes as it is may be blank (A1A1, the ideographic space, is blank by
+// choice). Whether a simplified character's traditional form was found is the
+// shown-texts test's job, over every text the program shows.
+TEST(Big5Table, BlankOnlyWhereBig5LacksTheCharacter) {
+    IconvConverter fromGb("GB2312", "UTF-8");
+    IconvConverter toBig5("UTF-8", "BIG5");
+    for (int i = 1; i < kGbToBig5Entries; ++i) {
+        if (kGbToBig5Table[i] != kNoBig5) continue;
+        const std::string cell{static_cast<char>(0xA1 + i / 94), static_cast<char>(0xA1 + i % 94)};
+        std::string utf8, big5;
+        if (!fromGb.convertAll(cell, utf8)) continue;  // no character there
+        EXPECT_FALSE(toBig5.convertAll(utf8, big5))
+            << std::hex << (0xA1 + i / 94) << (0xA1 + i % 94) << " " << utf8;
+    }
 
     // Whole rows without Big5 characters: Cyrillic (A7) and the unused rows AA..AF.
     for (int row : {0xA7, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF})
@@ -30,9 +42,25 @@ TEST(Big5Table, KnownCells) {
         int gb;
         std::uint16_t big5;
     } cases[] = {
-        {0xA1A2, 0xA142},  {0xA1A3, 0xA143},  {0xA1A4, 0xA145},  {0xB0A1, 0xB0DA},
-        {0xB3B5, 0xA8AE},  {0xBAEC, 0xACF5},  {0xC2ED, 0xB0A8},  {0xA1A1, kNoBig5},
-        {0xA1FE, kNoBig5}, {0xA2A1, kNoBig5}, {0xF7FE, kNoBig5},
+        {0xA1A2, 0xA142},
+        {0xA1A3, 0xA143},
+        {0xA1A4, 0xA145},
+        {0xB0A1, 0xB0DA},
+        {0xB3B5, 0xA8AE},
+        {0xBAEC, 0xACF5},
+        {0xC2ED, 0xB0A8},
+        {0xA1A1, kNoBig5},
+        {0xA1FE, kNoBig5},
+        {0xA2A1, kNoBig5},
+        {0xF7FE, kNoBig5},
+        // Taiwan's usual forms, which Big5 holds where the first traditional
+        // candidate (爲, 啓, 衆, 僞) is missing: 为 启 众 着 伪 幺
+        {0xCEAA, 0xACB0},
+        {0xC6F4, 0xB1D2},
+        {0xD6DA, 0xB2B3},
+        {0xD7C5, 0xB5DB},
+        {0xCEB1, 0xB0B0},
+        {0xE7DB, 0xA45C},
     };
     for (const auto& c : cases) EXPECT_EQ(entry(c.gb), c.big5) << std::hex << c.gb;
 }
