@@ -83,7 +83,7 @@ QImage drawEmptyBoard(const BoardGeometry& g, QColor colour, int shownTransform,
         drawPointMarks(painter, g, row, 1);
         drawPointMarks(painter, g, row, 7);
     }
-    for (int row = 3; row < kRows; row += 3)
+    for (int row : {3, 6})
         for (int file = 0; file < kFiles; file += 2) drawPointMarks(painter, g, row, file);
 
     painter.setRenderHint(QPainter::Antialiasing);

@@ -152,6 +152,49 @@ TEST(BoardView, EmptyBoardHasItsColourGridAndOpenRiver) {
     }
 }
 
+// The cannon points (rows 2 and 7, files 1 and 7) and the soldier points (rows
+// 3 and 6, even files) carry corner marks in each quadrant that faces the
+// board; no other intersection does, the edge rows included.
+TEST(BoardView, PointMarksOnlyAtCannonAndSoldierPoints) {
+    const auto marked = [](int row, int file) {
+        return ((row == 2 || row == 7) && (file == 1 || file == 7)) ||
+               ((row == 3 || row == 6) && file % 2 == 0);
+    };
+    const auto inPalace = [](int row, int file) {
+        return file >= 3 && file <= 5 && (row <= 2 || row >= 7);
+    };
+    for (int size : kAllSizes) {
+        const BoardGeometry g = BoardGeometry::forSize(size);
+        const int farX = g.columnSpacing() / 5, farY = g.rowSpacing() / 5;
+        for (int t = kIdentity; t <= kHalfTurn; ++t) {
+            const QImage image = drawEmptyBoard(g, boardColourOf(kStartupBoardColour), t, false);
+            for (Square s = 0; s < kSquares; ++s) {
+                const int row = rowOf(s), file = fileOf(s);
+                // The river text and the palace diagonals pass there.
+                if (row == 4 || row == 5 || inPalace(row, file)) continue;
+                const PixelPoint p = g.gridPoint(s);
+                for (int sx : {-1, 1}) {
+                    for (int sy : {-1, 1}) {
+                        // The quadrant out to the arms' ends, without the two
+                        // pixels of the grid lines' pen (columns x - 1 and x).
+                        const PixelRect box{sx > 0 ? p.x + 1 : p.x - farX - 1,
+                                            sy > 0 ? p.y + 1 : p.y - farY - 1, farX, farY};
+                        const int ink =
+                            countIn(image, box, [](QColor c) { return c.lightness() < 60; });
+                        const bool faces = !(file == 0 && sx < 0) && !(file == 8 && sx > 0);
+                        if (marked(row, file) && faces)
+                            EXPECT_GT(ink, 0) << "size " << size << " transform " << t << " row "
+                                              << row << " file " << file;
+                        else
+                            EXPECT_EQ(ink, 0) << "size " << size << " transform " << t << " row "
+                                              << row << " file " << file;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Each row of cases: a transform, and the board as it is shown under it.
 TEST(BoardView, PiecesStandOnTheirShownSquaresUnderEveryTransform) {
     BoardView view;
