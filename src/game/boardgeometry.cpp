@@ -9,30 +9,31 @@ namespace tamsel {
 
 namespace {
 
+// The board image takes about 59 % of the window's width and 88 % of its
+// height. Within that, each size is chosen so that the cell width (W div 9)
+// equals the grid's column spacing ((W - 2 hm) div 8) and the cell height
+// ((H - vm) div 10) its row spacing ((H - 2 vm) div 9): pieces are as far
+// apart as the lines they stand on. The horizontal margin is at least half a
+// piece, so the pieces of the edge files stand on their lines inside the image.
 struct SizeLayout {
     int imageWidth;
     int imageHeight;
     int windowWidth;
     int windowHeight;
     int pieceSize;
+    int horizontalMargin;
 };
 
-// The board image takes about 59 % of the window's width and 88 % of its
-// height. Within that, each size is chosen so the cell width (W div 9) and
-// the grid's column spacing ((W - 2 hm) div 8) agree as closely as the two
-// formulas allow, and the same for rows: then the click cells, the piece
-// images and the drawn grid line up. Middle and small line up exactly; the
-// big board's columns drift by at most 4 pixels either way.
 constexpr SizeLayout kLayouts[] = {
-    {312, 385, 528, 438, 32},  // small
-    {399, 498, 681, 566, 45},  // middle
-    {495, 621, 852, 708, 54},  // big
+    {312, 385, 528, 438, 32, 16},  // small
+    {399, 498, 681, 566, 45, 22},  // middle
+    {495, 621, 852, 708, 54, 27},  // big
 };
 // On a screen at most 700 pixels high the margin shrinks to 40 and the
 // middle board gets a window of its own.
 constexpr SizeLayout kCompactLayouts[] = {
-    {312, 386, 528, 438, 32},
-    {414, 520, 700, 590, 45},
+    {312, 386, 528, 438, 32, 16},
+    {414, 520, 700, 590, 45, 22},
 };
 
 const SizeLayout& layoutOf(int size, bool compact) {
@@ -40,10 +41,13 @@ const SizeLayout& layoutOf(int size, bool compact) {
     return kLayouts[size - 1];
 }
 
-// Centre of the smallest window that holds every value.
-int midRange(const std::vector<int>& values) {
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    return (*lo + *hi + 1) / 2;
+// Nearest grid line to `offset` pixels past the first one, lines `spacing`
+// apart: each line owns the pixels from half a spacing before it to half a
+// spacing after it.
+int nearestLine(int offset, int spacing, int lines) {
+    const int shifted = offset + spacing / 2;
+    const int line = shifted >= 0 ? shifted / spacing : -1;
+    return std::clamp(line, 0, lines - 1);
 }
 
 }  // namespace
@@ -61,23 +65,21 @@ BoardGeometry BoardGeometry::forSize(int boardSize, bool compactScreen) {
     g.pieceSize_ = layout.pieceSize;
     const bool small = boardSize == kSmallBoard;
     g.vm_ = compactScreen ? 40 : (small ? 36 : 50);
-    g.hm_ = small ? 16 : 20;
+    g.hm_ = layout.horizontalMargin;
     g.cw_ = g.width_ / 9 + (small ? 1 : 0);
     g.ch_ = (g.height_ - g.vm_) / 10;
     g.dx_ = (g.width_ - 2 * g.hm_) / 8;
     g.dy_ = (g.height_ - 2 * g.vm_) / 9;
 
-    // Offsets from each piece image's corner to its grid intersection; the
-    // disc is centred in the middle of their spread.
-    std::vector<int> across, down;
-    for (int f = 0; f < kFiles; ++f) across.push_back(g.hm_ + f * g.dx_ - (f * g.cw_ - 1));
-    for (int r = 0; r < kRows; ++r) down.push_back(g.vm_ + r * g.dy_ - (r * g.ch_ + g.vm_ / 2));
-    g.discCentre_ = {midRange(across), midRange(down)};
+    // The disc sits in the middle of its image, which is placed so that the
+    // disc's centre is the intersection; it leaves a gap to its neighbours
+    // and stays on the board image at the edges.
     const int p = g.pieceSize_;
-    const int cx = g.discCentre_.x;
-    const int cy = g.discCentre_.y;
-    // Inside the image, and a little gap between neighbours.
-    g.discDiameter_ = std::min({2 * cx, 2 * (p - cx), 2 * cy, 2 * (p - cy), g.cw_ - 3, g.ch_ - 3});
+    g.discCentre_ = {p / 2, p / 2};
+    const int rightMargin = g.width_ - (g.hm_ + 8 * g.dx_);
+    const int bottomMargin = g.height_ - (g.vm_ + 9 * g.dy_);
+    g.discDiameter_ = std::min(
+        {p, g.dx_ - 3, g.dy_ - 3, 2 * g.hm_, 2 * rightMargin, 2 * g.vm_, 2 * bottomMargin});
     return g;
 }
 
@@ -87,15 +89,12 @@ WindowExtent BoardGeometry::windowExtent() const {
 }
 
 Square BoardGeometry::squareAt(int x, int y) const {
-    // Division truncates towards zero, so a point a little left of or above
-    // the image still lands in file 0 / row 0; the clamp catches the rest.
-    const int file = std::clamp(x / cw_, 0, kFiles - 1);
-    const int row = std::clamp((y - vm_ / 2) / ch_, 0, kRows - 1);
-    return makeSquare(row, file);
+    return makeSquare(nearestLine(y - vm_, dy_, kRows), nearestLine(x - hm_, dx_, kFiles));
 }
 
 PixelPoint BoardGeometry::piecePosition(Square s) const {
-    return {fileOf(s) * cw_ - 1, rowOf(s) * ch_ + vm_ / 2};
+    const PixelPoint grid = gridPoint(s);
+    return {grid.x - discCentre_.x, grid.y - discCentre_.y};
 }
 
 PixelRect BoardGeometry::pieceRect(Square s) const {
@@ -108,7 +107,7 @@ PixelPoint BoardGeometry::gridPoint(Square s) const {
 }
 
 PixelPoint BoardGeometry::clickPoint(Square s) const {
-    return {fileOf(s) * cw_ + cw_ / 2, rowOf(s) * ch_ + vm_ / 2 + ch_ / 2};
+    return gridPoint(s);
 }
 
 Square BoardGeometry::canonicalSquareAt(int x, int y, int shownTransform) const {

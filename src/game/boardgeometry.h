@@ -67,16 +67,19 @@ public:
 
     WindowExtent windowExtent() const;
 
-    // Square (in the shown orientation) under a pixel; anything outside the
-    // grid is clamped to the nearest file and row.
+    // Square (in the shown orientation) under a pixel: the nearest
+    // intersection, so each square's click target is centred on its
+    // intersection; anything outside the grid is clamped to the nearest file
+    // and row.
     Square squareAt(int x, int y) const;
-    // Top-left corner of the piece image of a shown square.
+    // Top-left corner of the piece image of a shown square: the image is
+    // centred on the square's intersection.
     PixelPoint piecePosition(Square s) const;
     PixelRect pieceRect(Square s) const;
     // Grid intersection of a shown square.
     PixelPoint gridPoint(Square s) const;
-    // The middle of the pixels that squareAt maps to s: where a scripted
-    // click on s lands.
+    // Where a scripted click on s lands: its intersection, the middle of the
+    // pixels that squareAt maps to s.
     PixelPoint clickPoint(Square s) const;
 
     // The same for squares named in the canonical orientation, as records
@@ -84,8 +87,8 @@ public:
     Square canonicalSquareAt(int x, int y, int shownTransform) const;
     PixelPoint clickPointOfCanonical(Square canonical, int shownTransform) const;
 
-    // Where the round piece sits inside its image, chosen so that pieces
-    // drawn at piecePosition stand on the grid intersections.
+    // Where the round piece sits inside its image (its middle), so that
+    // pieces drawn at piecePosition stand on the grid intersections.
     PixelPoint discCentre() const { return discCentre_; }
     int discDiameter() const { return discDiameter_; }
 

@@ -16,13 +16,14 @@ struct SizeCase {
 };
 
 // Margins, the two spacing formulas, the piece images and the window sizes of
-// every board size, normal and on a screen at most 700 pixels high.
+// every board size, normal and on a screen at most 700 pixels high. The cell
+// formulas and the grid's spacings agree at every size.
 const SizeCase kSizes[] = {
     {kSmallBoard, false, 312, 385, 36, 16, 35, 34, 35, 34, 32, 528, 438},
-    {kMiddleBoard, false, 399, 498, 50, 20, 44, 44, 44, 44, 45, 681, 566},
-    {kBigBoard, false, 495, 621, 50, 20, 55, 57, 56, 57, 54, 852, 708},
+    {kMiddleBoard, false, 399, 498, 50, 22, 44, 44, 44, 44, 45, 681, 566},
+    {kBigBoard, false, 495, 621, 50, 27, 55, 57, 55, 57, 54, 852, 708},
     {kSmallBoard, true, 312, 386, 40, 16, 35, 34, 35, 34, 32, 528, 438},
-    {kMiddleBoard, true, 414, 520, 40, 20, 46, 48, 46, 48, 45, 700, 590},
+    {kMiddleBoard, true, 414, 520, 40, 22, 46, 48, 46, 48, 45, 700, 590},
 };
 
 class GeometryBySize : public ::testing::TestWithParam<SizeCase> {
@@ -46,43 +47,74 @@ TEST_P(GeometryBySize, MeasuresFollowTheSizeTable) {
     EXPECT_EQ(g.windowExtent().height, c.windowHeight);
 }
 
-TEST_P(GeometryBySize, EveryPixelOfACellMapsToItsSquare) {
-    const int cw = g.cellWidth(), ch = g.cellHeight(), half = g.verticalMargin() / 2;
+// Pixels that squareAt maps to s along one axis through its intersection,
+// looked for within a spacing either side: the distances from the
+// intersection to the first and the last of them.
+struct Reach {
+    int before, after;
+};
+Reach reachAlong(const BoardGeometry& g, Square s, bool across) {
+    const PixelPoint p = g.gridPoint(s);
+    const int spacing = across ? g.columnSpacing() : g.rowSpacing();
+    Reach r{0, 0};
+    for (int d = -spacing; d <= spacing; ++d) {
+        const Square at = across ? g.squareAt(p.x + d, p.y) : g.squareAt(p.x, p.y + d);
+        if (at != s) continue;
+        r.before = std::max(r.before, -d);
+        r.after = std::max(r.after, d);
+    }
+    return r;
+}
+
+TEST_P(GeometryBySize, ClickTargetsAreCentredOnTheirIntersections) {
     for (Square s = 0; s < kSquares; ++s) {
-        const int left = fileOf(s) * cw, top = rowOf(s) * ch + half;
-        for (int x : {left, left + cw / 2, left + cw - 1})
-            for (int y : {top, top + ch / 2, top + ch - 1})
-                ASSERT_EQ(g.squareAt(x, y), s) << "x " << x << " y " << y;
-        const PixelPoint click = g.clickPoint(s);
-        EXPECT_EQ(g.squareAt(click.x, click.y), s);
+        const PixelPoint grid = g.gridPoint(s);
+        EXPECT_EQ(g.clickPoint(s), grid);
+        EXPECT_EQ(g.squareAt(grid.x, grid.y), s);
+        // Half a spacing either way, to the pixel; the edge squares reach on
+        // outwards (presses off the grid are clamped).
+        const Reach x = reachAlong(g, s, true), y = reachAlong(g, s, false);
+        const int hx = g.columnSpacing() / 2, hy = g.rowSpacing() / 2;
+        const bool inward[] = {fileOf(s) > 0, fileOf(s) < kFiles - 1, rowOf(s) > 0,
+                               rowOf(s) < kRows - 1};
+        const int reach[] = {x.before, x.after, y.before, y.after};
+        const int half[] = {hx, hx, hy, hy};
+        for (int side = 0; side < 4; ++side) {
+            if (!inward[side]) continue;
+            EXPECT_NEAR(reach[side], half[side], 1) << s << " side " << side;
+        }
     }
 }
 
-TEST_P(GeometryBySize, PiecesAndClicksMeetTheGrid) {
+TEST_P(GeometryBySize, PiecesAndMarksAreCentredOnTheirIntersections) {
     const int r = g.discDiameter() / 2;
+    EXPECT_EQ(g.cellWidth(), g.columnSpacing());
+    EXPECT_EQ(g.cellHeight(), g.rowSpacing());
     for (Square s = 0; s < kSquares; ++s) {
-        const PixelPoint pos = g.piecePosition(s);
-        EXPECT_EQ(pos.x, fileOf(s) * g.cellWidth() - 1);
-        EXPECT_EQ(pos.y, rowOf(s) * g.cellHeight() + g.verticalMargin() / 2);
-        const PixelPoint disc{pos.x + g.discCentre().x, pos.y + g.discCentre().y};
-        const PixelPoint grid = g.gridPoint(s);
-        EXPECT_LE(std::abs(disc.x - grid.x), 4) << s;
-        EXPECT_LE(std::abs(disc.y - grid.y), 4) << s;
-        // Pressing on the drawn piece or on its intersection picks that square.
-        EXPECT_EQ(g.squareAt(disc.x, disc.y), s);
-        EXPECT_EQ(g.squareAt(grid.x, grid.y), s);
+        // The piece and the last-move mark are drawn in the same image.
+        const PixelRect rect = g.pieceRect(s);
+        const PixelPoint disc{rect.x + g.discCentre().x, rect.y + g.discCentre().y};
+        EXPECT_EQ(disc, g.gridPoint(s)) << s;
+        // The image itself is centred too (to half a pixel for an odd size).
+        EXPECT_LE(std::abs(2 * (g.gridPoint(s).x - rect.x) - rect.width), 1) << s;
+        EXPECT_LE(std::abs(2 * (g.gridPoint(s).y - rect.y) - rect.height), 1) << s;
+        // Every disc lies on the board image, the edge files' too.
+        EXPECT_GE(disc.x - r, 0) << s;
+        EXPECT_GE(disc.y - r, 0) << s;
+        EXPECT_LE(disc.x + r, g.width()) << s;
+        EXPECT_LE(disc.y + r, g.height()) << s;
     }
+    // Neighbours one spacing apart, as the lines are.
+    EXPECT_EQ(g.piecePosition(1).x - g.piecePosition(0).x, g.columnSpacing());
+    EXPECT_EQ(g.piecePosition(9).y - g.piecePosition(0).y, g.rowSpacing());
     // The disc fits its image and leaves a gap to its neighbours.
     EXPECT_GE(g.discCentre().x - r, 0);
     EXPECT_LE(g.discCentre().x + r, g.pieceSize());
     EXPECT_GE(g.discCentre().y - r, 0);
     EXPECT_LE(g.discCentre().y + r, g.pieceSize());
-    EXPECT_LT(g.discDiameter(), g.cellWidth());
-    EXPECT_LT(g.discDiameter(), g.cellHeight());
+    EXPECT_LT(g.discDiameter(), g.columnSpacing());
+    EXPECT_LT(g.discDiameter(), g.rowSpacing());
     EXPECT_GE(g.discDiameter(), g.pieceSize() * 3 / 4);
-    // The lowest row of pieces and the grid stay on the image.
-    EXPECT_LE(g.pieceRect(89).y + g.pieceSize(), g.height());
-    EXPECT_LE(g.gridPoint(89).x, g.width());
 }
 
 TEST_P(GeometryBySize, PressesOffTheGridClampToTheEdgeSquares) {
@@ -93,8 +125,10 @@ TEST_P(GeometryBySize, PressesOffTheGridClampToTheEdgeSquares) {
     EXPECT_EQ(g.squareAt(w + 200, 5), 8);   // right of the last file
     EXPECT_EQ(g.squareAt(5, 0), 0);         // inside the top margin
     EXPECT_EQ(g.squareAt(-30, -30), 0);     // above and left of the image
-    EXPECT_EQ(g.squareAt(g.cellWidth() - 1, 0), 0);
-    EXPECT_EQ(g.squareAt(g.cellWidth(), 0), 1);
+    // Files 0 and 1 meet half-way between their lines.
+    const int between = (g.gridPoint(0).x + g.gridPoint(1).x) / 2;
+    EXPECT_EQ(g.squareAt(between - 1, 0), 0);
+    EXPECT_EQ(g.squareAt(between + 1, 0), 1);
 }
 
 TEST_P(GeometryBySize, CanonicalSquaresRoundTripUnderEveryTransform) {
@@ -164,10 +198,8 @@ TEST(BoardGeometry, CanonicalSquaresLandWhereTheTransformShowsThem) {
         const PixelPoint p = g.clickPointOfCanonical(c.canonical, c.transform);
         EXPECT_EQ(g.squareAt(p.x, p.y), c.shown) << "transform " << c.transform;
     }
-    // A half turn puts red's general in the top row's middle cell.
-    const PixelPoint top = g.clickPointOfCanonical(85, kHalfTurn);
-    EXPECT_EQ(top.x, 4 * g.cellWidth() + g.cellWidth() / 2);
-    EXPECT_LT(top.y, g.verticalMargin() / 2 + g.cellHeight());
+    // A half turn puts red's general on the top row's middle intersection.
+    EXPECT_EQ(g.clickPointOfCanonical(85, kHalfTurn), g.gridPoint(4));
 }
 
 std::string rowText(const std::vector<BoardText>& labels, bool upper) {

@@ -67,7 +67,7 @@ Seen seenAt(const QImage& image, const BoardGeometry& g, Square s) {
         red += isRedInk(c);
         black += isBlackInk(c);
     }
-    if (wood < static_cast<int>(points.size()) / 3) return Seen::kEmpty;
+    if (wood + red + black < static_cast<int>(points.size()) / 2) return Seen::kEmpty;
     return red > black ? Seen::kRed : Seen::kBlack;
 }
 
@@ -219,6 +219,44 @@ TEST(BoardView, PiecesStandOnTheirShownSquaresUnderEveryTransform) {
                         << "size " << size << " transform " << t << " square " << s;
                 }
             }
+        }
+    }
+}
+
+// The drawn wood of a piece reaches equally far either side of its
+// intersection, across and down: corners, edges and the middle, every size.
+TEST(BoardView, PiecesAreDrawnCentredOnTheirIntersections) {
+    BoardView view;
+    for (int size : kAllSizes) {
+        view.setBoardSize(size);
+        const BoardGeometry& g = view.geometry();
+        EngineBoard board;
+        const Square squares[] = {0, 4, 8, 36, 40, 44, 81, 85, 89};
+        for (Square s : squares) board.put(s, kChariot, kRed);
+        view.showBoard(board, kIdentity);
+        const QImage image = grabImage(view);
+        for (Square s : squares) {
+            const PixelPoint p = g.gridPoint(s);
+            const int reach = g.pieceSize();
+            int left = p.x, right = p.x, top = p.y, bottom = p.y;
+            for (int d = -reach; d <= reach; ++d) {
+                if (image.valid(p.x + d, p.y) && isWood(image.pixelColor(p.x + d, p.y))) {
+                    left = std::min(left, p.x + d);
+                    right = std::max(right, p.x + d);
+                }
+                if (image.valid(p.x, p.y + d) && isWood(image.pixelColor(p.x, p.y + d))) {
+                    top = std::min(top, p.y + d);
+                    bottom = std::max(bottom, p.y + d);
+                }
+            }
+            EXPECT_GT(right - left, g.discDiameter() * 3 / 4) << "size " << size << " square " << s;
+            // Pixel x covers x..x+1, so the wood's middle is (left + right + 1) / 2.
+            EXPECT_LE(std::abs(left + right + 1 - 2 * p.x), 2)
+                << "size " << size << " square " << s << ": wood from " << left << " to " << right
+                << ", line at " << p.x;
+            EXPECT_LE(std::abs(top + bottom + 1 - 2 * p.y), 2)
+                << "size " << size << " square " << s << ": wood from " << top << " to " << bottom
+                << ", line at " << p.y;
         }
     }
 }
