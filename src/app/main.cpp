@@ -10,7 +10,9 @@
 #include <memory>
 #include <unistd.h>
 
+#include "text/languageid.h"
 #include "ui/boardview.h"
+#include "ui/qttranslations.h"
 #include "ui/singleinstance.h"
 #include "ui/tamselapplication.h"
 #include "ui/tchessform.h"
@@ -54,6 +56,11 @@ int main(int argc, char** argv) {
     tamsel::TamselApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tamsel"));
     app.setOrganizationName(QStringLiteral("Tamsel"));
+    if (!tamsel::installQtTranslations(app, tamsel::big5DisplayEnabled())) {
+        std::fprintf(stderr,
+                     "Qt's Chinese translations (qt6-translations-l10n) are missing; "
+                     "standard dialogs will be in English\n");
+    }
 
     tamsel::SingleInstance instance(QStringLiteral("%1-%2")
                                         .arg(QString::fromLatin1(tamsel::kWindowCaption))

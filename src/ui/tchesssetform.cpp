@@ -6,7 +6,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -93,13 +94,18 @@ TChessSetForm::TChessSetForm(QWidget* parent) : QDialog(parent) {
 QWidget* TChessSetForm::buildBasicTab() {
     auto* page = new QWidget;
 
-    ColorLabel = named(new QLabel(shown("棋盘颜色")), "ColorLabel");
+    // A button, so it reads as the thing that opens the colour picker. The
+    // colour is shown by a swatch beside the caption: a caption drawn in the
+    // light board colours looks like a disabled button.
+    ColorLabel = named(new QPushButton(shown("棋盘颜色")), "ColorLabel");
     QFont colourFont = ColorLabel->font();
     colourFont.setBold(true);
     colourFont.setPointSizeF(colourFont.pointSizeF() * 1.3);
     ColorLabel->setFont(colourFont);
     ColorLabel->setCursor(Qt::PointingHandCursor);
-    ColorLabel->installEventFilter(this);
+    ColorLabel->setIconSize(QSize(28, 18));
+    ColorLabel->setAutoDefault(false);
+    connect(ColorLabel, &QPushButton::clicked, this, &TChessSetForm::ColorLabelClick);
 
     NotSaveCheckBox = named(new QCheckBox(shown("棋局结束时不再提示保存")), "NotSaveCheckBox");
     PriorityComboBox = named(new QComboBox, "PriorityComboBox");
@@ -297,18 +303,16 @@ void TChessSetForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TChessSetForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ColorLabel && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        ColorLabelClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TChessSetForm::setBoardColour(ColourRef colour) {
     boardColour_ = colour;
-    ColorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(toQColor(colour).name()));
+    const QSize swatchSize = ColorLabel->iconSize();
+    QPixmap swatch(swatchSize);
+    swatch.fill(toQColor(colour));
+    QPainter painter(&swatch);
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawRect(0, 0, swatchSize.width() - 1, swatchSize.height() - 1);
+    painter.end();
+    ColorLabel->setIcon(QIcon(swatch));
 }
 
 void TChessSetForm::changeSize(int size) {

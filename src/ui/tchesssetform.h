@@ -46,7 +46,7 @@ public:
     void setScreenHeight(int pixels) { screenHeight_ = pixels; }
 
     // Tab 基本设置.
-    QLabel* ColorLabel;
+    QPushButton* ColorLabel;  // opens the colour picker
     QCheckBox* NotSaveCheckBox;
     QComboBox* PriorityComboBox;
     QCheckBox* BackThinkCheckBox;
@@ -89,7 +89,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildBasicTab();

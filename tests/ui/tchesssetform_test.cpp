@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -37,16 +36,6 @@ int pixelsLike(QWidget* widget, const QColor& colour) {
         }
     }
     return count;
-}
-
-void clickLabel(QLabel* label) {
-    const QPointF at(label->width() / 2.0, label->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(label, &press);
-    QCoreApplication::sendEvent(label, &release);
 }
 
 class SettingsFormTest : public ::testing::Test {
@@ -199,13 +188,21 @@ TEST_F(SettingsFormTest, ColourIsChosenWithThePickerAndPreviewed) {
     form_.prepare(s);
     form_.show();
 
+    // A button with a swatch of the colour, not a bare caption.
+    EXPECT_EQ(
+        form_.ColorLabel->icon().pixmap(form_.ColorLabel->iconSize()).toImage().pixelColor(5, 5),
+        QColor(183, 170, 163));
+
     nextPick_ = QColor(0, 128, 255);
-    clickLabel(form_.ColorLabel);
+    form_.ColorLabel->click();
     ASSERT_EQ(offeredColours_.size(), 1u);
     EXPECT_EQ(offeredColours_[0], QColor(183, 170, 163));
     EXPECT_EQ(colourPreviews_, std::vector<ColourRef>{makeColourRef(0, 128, 255)});
     EXPECT_EQ(form_.chosen().boardColour, makeColourRef(0, 128, 255));
     EXPECT_GT(pixelsLike(form_.ColorLabel, QColor(0, 128, 255)), 10);
+    EXPECT_EQ(
+        form_.ColorLabel->icon().pixmap(form_.ColorLabel->iconSize()).toImage().pixelColor(5, 5),
+        QColor(0, 128, 255));
 
     nextPick_ = QColor();  // the picker was closed without a choice
     form_.ColorLabelClick();
