@@ -22,6 +22,7 @@
 #include "ui/talkrichview.h"
 #include "ui/tchessform.h"
 #include "ui/tchesssetform.h"
+#include "ui/windowplacement.h"
 
 // The program's start (chess.dat, the engine and its book, the controller),
 // the window's own commands, its keys and its dragging.
@@ -74,11 +75,10 @@ bool TChessForm::startUp(const QString& bookPath) {
 
     boardView_->setBoardColour(settings.boardColour);
     applyBoardSize(settings.boardSize);
-    if (settings.windowLeft != 0 || settings.windowTop != 0) {
-        move(settings.windowLeft, settings.windowTop);
-    } else {
-        centreOnScreen();
-    }
+    std::optional<QPoint> storedPlace;
+    if (settings.windowLeft != 0 || settings.windowTop != 0)
+        storedPlace = QPoint(settings.windowLeft, settings.windowTop);
+    move(initialWindowPosition(storedPlace, size()));
     applySettings(settings);
     controller_->startUp();
     controller_->showIdleNotices();

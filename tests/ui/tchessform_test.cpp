@@ -10,19 +10,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMouseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "game/gamecontroller.h"
+#include "game/store/chessdatstore.h"
 #include "ui/boardview.h"
 #include "ui/qijulistbox.h"
 #include "ui/talkrichview.h"
 #include "ui/twaitingform.h"
+#include "ui/windowplacement.h"
 
 namespace tamsel {
 namespace {
@@ -148,6 +152,37 @@ TEST_F(WindowTest, ThreeWindowSizes) {
     }
 }
 
+TEST_F(WindowTest, OpensWhereItWasOnlyWhenThatIsOnAScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QPoint stored;
+        bool kept;
+    } cases[] = {
+        {QPoint(100, 50), true}, {QPoint(32639, -32641), false}, {QPoint(-28430, -13051), false}};
+    for (const auto& c : cases) {
+        ChessDatStore store({dir.filePath("chess.dat"), dir.filePath("chess.dat")});
+        PlayerProfiles profiles;
+        InterfaceSettings settings;
+        store.load(profiles, settings);
+        settings.windowLeft = static_cast<std::int16_t>(c.stored.x());
+        settings.windowTop = static_cast<std::int16_t>(c.stored.y());
+        ASSERT_EQ(store.save(profiles, settings), ChessDatSave::kWritten);
+
+        auto window = makeWindow(book);
+        ASSERT_TRUE(started);
+        if (c.kept) {
+            EXPECT_EQ(window->pos(), c.stored);
+        } else {
+            // The caption bar lies on the screen, across and down.
+            const QRect caption(window->pos(), QSize(window->width(), kCaptionStripHeight));
+            EXPECT_EQ(caption.intersected(screen).height(), kCaptionStripHeight) << c.stored.y();
+            EXPECT_GE(caption.intersected(screen).width(), std::min(screen.width(), 120))
+                << c.stored.x();
+        }
+        window->close();  // writes chess.dat again; the next case overwrites it
+    }
+}
+
 TEST(TalkRichViewTest, LineKindsAndWrapping) {
     TalkRichView pane;
     pane.resize(300, 200);
@@ -246,13 +281,13 @@ TEST_F(WindowTest, CaptionsAndTheBoardsTwoMenus) {
             }
         }
     }
-    EXPECT_EQ(setupItems, (QStringList{"去掉", "车", "马", "炮", "相", "士", "兵", "满盘", "", "读入",
-                                       "保存"}));
+    EXPECT_EQ(setupItems, (QStringList{"去掉", "车", "马", "炮", "相", "士", "兵", "满盘", "",
+                                       "读入", "保存"}));
     EXPECT_EQ(pieceItems, 12);
     QStringList gameItems;
     for (QAction* a : window->boardMenu(BoardMenu::Handicap)->actions()) gameItems << a->text();
-    EXPECT_EQ(gameItems, (QStringList{"保存", "让掉", "重来让子", "续盘", "摆局", "和棋", "认输", "",
-                                      "保持最前"}));
+    EXPECT_EQ(gameItems, (QStringList{"保存", "让掉", "重来让子", "续盘", "摆局", "和棋", "认输",
+                                      "", "保持最前"}));
 
     // A right press in a game opens the game's menu; before any game none.
     window->show();
