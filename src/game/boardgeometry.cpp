@@ -130,14 +130,14 @@ std::vector<BoardText> BoardGeometry::fileLabels(int shownTransform) const {
         return black ? std::to_string(file + 1) : std::string(kRedNumerals[8 - file]);
     };
     const int pointSize = size_ + 9;
+    // The lower row clears the pieces of the last row.
+    const int lowerY = std::max(3 * vm_ / 2 + 9 * ch_ - 2, vm_ + 9 * dy_ + discDiameter_ / 2 + 1);
     std::vector<BoardText> labels;
     for (int c = 0; c < kFiles; ++c)
         labels.push_back(
             {label(c, blackOnTop), {(c * 100 + 35) * cw_ / 100, ch_ / 20 + 2}, pointSize});
     for (int c = 0; c < kFiles; ++c)
-        labels.push_back({label(c, !blackOnTop),
-                          {(c * 10 + 3) * cw_ / 10, 3 * vm_ / 2 + 9 * ch_ - 2},
-                          pointSize});
+        labels.push_back({label(c, !blackOnTop), {(c * 10 + 3) * cw_ / 10, lowerY}, pointSize});
     return labels;
 }
 

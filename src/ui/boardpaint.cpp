@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "text/displaytext.h"
 
@@ -36,18 +38,36 @@ void drawText(QPainter& painter, const BoardText& text, bool big5) {
                      Qt::AlignLeft | Qt::AlignTop, boardText(text.text, big5));
 }
 
+// Pixels [from, to) of a mark's arm that runs `from`..`to` pixels away from
+// a grid line at `line`, on the side `sign`. The grid's 2-pixel pen covers
+// the pixels line - 1 and line, so its middle is the pixel edge `line`; arms
+// of any width are placed symmetrically about that edge.
+std::pair<int, int> armSpan(int line, int sign, int from, int to) {
+    return sign > 0 ? std::pair{line + from, line + to} : std::pair{line - to, line - from};
+}
+
 // Corner marks around a cannon or soldier point; on the edge files only the
-// two that face the board.
+// two that face the board. The arms run from a twelfth to a fifth of the
+// spacing away from the point, at least three pixels off the grid lines so
+// that on a small board they stay four marks instead of one blob, and thin
+// there.
 void drawPointMarks(QPainter& painter, const BoardGeometry& g, int row, int file) {
     const PixelPoint at = g.gridPoint(makeSquare(row, file));
-    const int nearX = g.columnSpacing() / 12, farX = g.columnSpacing() / 5;
-    const int nearY = g.rowSpacing() / 12, farY = g.rowSpacing() / 5;
+    const int width = g.columnSpacing() < 40 ? 1 : 2;
+    // The arm's centre line lies `near` from the point; its pixels start half
+    // its width before that.
+    const int nearX = std::max(g.columnSpacing() / 12, 3) - width / 2;
+    const int nearY = std::max(g.rowSpacing() / 12, 3) - width / 2;
+    const int farX = g.columnSpacing() / 5, farY = g.rowSpacing() / 5;
     for (int sx : {-1, 1}) {
         if ((file == 0 && sx < 0) || (file == kFiles - 1 && sx > 0)) continue;
         for (int sy : {-1, 1}) {
-            const QPoint corner(at.x + sx * nearX, at.y + sy * nearY);
-            painter.drawLine(corner, QPoint(at.x + sx * farX, corner.y()));
-            painter.drawLine(corner, QPoint(corner.x(), at.y + sy * farY));
+            const auto [x0, x1] = armSpan(at.x, sx, nearX, farX);
+            const auto [y0, y1] = armSpan(at.y, sy, nearY, farY);
+            const auto [xs0, xs1] = armSpan(at.x, sx, nearX, nearX + width);
+            const auto [ys0, ys1] = armSpan(at.y, sy, nearY, nearY + width);
+            painter.fillRect(QRect(QPoint(x0, ys0), QPoint(x1 - 1, ys1 - 1)), Qt::black);
+            painter.fillRect(QRect(QPoint(xs0, y0), QPoint(xs1 - 1, y1 - 1)), Qt::black);
         }
     }
 }

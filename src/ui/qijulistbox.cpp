@@ -1,7 +1,9 @@
 #include "ui/qijulistbox.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace tamsel {
 
@@ -77,6 +79,23 @@ void QiJuListBox::selectLastLine() {
     if (count() == 0) return;
     setCurrentRow(count() - 1);
     scrollToItem(item(count() - 1));
+}
+
+void QiJuListBox::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    keepCurrentInView();
+}
+
+void QiJuListBox::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) keepCurrentInView();
+}
+
+void QiJuListBox::keepCurrentInView() {
+    // After the items are laid out again for the new size or font.
+    QTimer::singleShot(0, this, [this] {
+        if (QListWidgetItem* current = currentItem()) scrollToItem(current);
+    });
 }
 
 QStringList QiJuListBox::lines() const {

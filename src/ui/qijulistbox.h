@@ -27,7 +27,14 @@ public:
 signals:
     void titleActivated(int row);
 
+protected:
+    // The current line stays in view when the list's size or font changes.
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void keepCurrentInView();
+
     bool coloured_ = false;
     int titleExtent_ = 0;
 };

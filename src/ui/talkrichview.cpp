@@ -6,12 +6,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/chatwrap.h"
 #include "text/gbk.h"
@@ -61,6 +63,9 @@ TalkRichView::TalkRichView(QWidget* parent) : QTextEdit(parent) {
     setLineWrapMode(QTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     viewport()->setMouseTracking(true);
+    // Lines are wrapped for the viewport's width; a scroll bar that came and
+    // went with the content would change that width under them.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     addBullets();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         screenHeight_ = screen->geometry().height();
@@ -71,6 +76,22 @@ TalkRichView::TalkRichView(QWidget* parent) : QTextEdit(parent) {
 void TalkRichView::setScreen(int screenHeight, double dotsPerInch) {
     screenHeight_ = screenHeight;
     dotsPerInch_ = dotsPerInch;
+    rewrite();
+}
+
+void TalkRichView::setBoardSize(int size) {
+    if (size == boardSize_) return;
+    boardSize_ = size;
+    rewrite();
+}
+
+int TalkRichView::bulletSize() const {
+    return boardSize_ <= 1 ? 16 : boardSize_ == 2 ? 20 : 24;
+}
+
+void TalkRichView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    if (viewport()->width() != wrappedWidth_) rewrite();
 }
 
 void TalkRichView::setNames(const QString& own, const QString& opponent) {
@@ -87,7 +108,9 @@ QTextCharFormat TalkRichView::styleFormat(int style) const {
     QFont font;
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setBold(true);
-    font.setPointSize(style <= 7 && dotsPerInch_ <= 108 ? 11 : 9);
+    // The big window's sizes; a point less for each size smaller, down to 9.
+    const int points = style <= 7 && dotsPerInch_ <= 108 ? 11 : 9;
+    font.setPointSize(std::max(9, points - (3 - boardSize_)));
     format.setFont(font);
     QColor colour = palette().color(QPalette::WindowText);
     switch (style) {
@@ -116,8 +139,8 @@ void TalkRichView::startLine(int bullet) {
     cursor.insertText(QString(), styleFormat(0));
     QTextImageFormat image;
     image.setName(bulletUrl(bullet).toString());
-    image.setWidth(24);
-    image.setHeight(24);
+    image.setWidth(bulletSize());
+    image.setHeight(bulletSize());
     image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     cursor.insertImage(image);
 }
@@ -137,7 +160,26 @@ void TalkRichView::writeWrapped(const QString& prefix, const QString& text) {
 }
 
 void TalkRichView::addLine(const QString& text, ChatKind kind, const QString& name) {
-    switch (kind) {
+    const bool chat =
+        kind == ChatKind::Own || kind == ChatKind::Opponent || kind == ChatKind::Watcher;
+    if (chat && text.isEmpty()) return;
+    // A line keeps the name it was written with, also when it is wrapped again.
+    const QString who = kind == ChatKind::Own        ? ownName_
+                        : kind == ChatKind::Opponent ? opponentName_
+                                                     : name;
+    entries_.append({text, kind, who, {}});
+    write(entries_.last());
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TalkRichView::write(const Entry& entry) {
+    if (!entry.choices.isEmpty()) {
+        writeChoices(entry.choices);
+        return;
+    }
+    const QString& text = entry.text;
+    const QString& name = entry.name;
+    switch (entry.kind) {
         case ChatKind::Heading: {
             startLine(0);
             QTextCursor cursor(document());
@@ -153,13 +195,10 @@ void TalkRichView::addLine(const QString& text, ChatKind kind, const QString& na
         case ChatKind::Own:
         case ChatKind::Opponent:
         case ChatKind::Watcher: {
-            if (text.isEmpty()) return;
+            const ChatKind kind = entry.kind;
             const int bullet = kind == ChatKind::Own ? 2 : kind == ChatKind::Opponent ? 5 : 4;
             const int style = kind == ChatKind::Own ? 2 : kind == ChatKind::Opponent ? 3 : 7;
-            const QString who = kind == ChatKind::Own        ? ownName_
-                                : kind == ChatKind::Opponent ? opponentName_
-                                                             : name;
-            const QString prefix = who + QStringLiteral(">:");
+            const QString prefix = name + QStringLiteral(">:");
             startLine(bullet);
             QTextCursor cursor(document());
             cursor.movePosition(QTextCursor::End);
@@ -171,10 +210,24 @@ void TalkRichView::addLine(const QString& text, ChatKind kind, const QString& na
             writeWrapped(QString::fromLatin1(kComponentName), text);
             break;
     }
+}
+
+void TalkRichView::rewrite() {
+    wrappedWidth_ = viewport()->width();
+    clear();
+    addBullets();
+    empty_ = true;
+    for (const Entry& entry : entries_) write(entry);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TalkRichView::addChoiceButtons(const QStringList& captions) {
+    entries_.append({QString(), ChatKind::Continuation, QString(), captions});
+    writeChoices(captions);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TalkRichView::writeChoices(const QStringList& captions) {
     QFont font;
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPointSize(10);
@@ -200,7 +253,6 @@ void TalkRichView::addChoiceButtons(const QStringList& captions) {
         image.setToolTip(captions[i]);
         cursor.insertImage(image);
     }
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 QRect TalkRichView::choiceRect(int index) const {
@@ -249,6 +301,7 @@ void TalkRichView::clearPane() {
     clear();
     addBullets();
     empty_ = true;
+    entries_.clear();
 }
 
 QStringList TalkRichView::lines() const {

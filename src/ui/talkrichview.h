@@ -1,6 +1,8 @@
 // The chat pane: notices, headings and chat lines, each line opened by a
 // bullet picture and written in one of nine text styles, wrapped by the
-// program's own rule rather than by the text view.
+// program's own rule rather than by the text view. The pane keeps what it was
+// given, so that when its width or the window's size changes it wraps every
+// line again for the new width and fonts.
 #pragma once
 
 #include <QFont>
@@ -32,6 +34,10 @@ public:
 
     // The screen's height and resolution decide fonts and margins; tests set them.
     void setScreen(int screenHeight, double dotsPerInch);
+    // The window's size (1 small, 2 middle, 3 big): the smaller windows use
+    // smaller fonts and bullets, so that as many lines fit.
+    void setBoardSize(int size);
+    int boardSize() const { return boardSize_; }
     int wrapLimit() const;
     // The pane's lines as plain text, for tests and the screenshot check.
     QStringList lines() const;
@@ -42,9 +48,21 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Entry {
+        QString text;
+        ChatKind kind;
+        QString name;
+        QStringList choices;  // a row of choice buttons instead of a line
+    };
+
     void addBullets();
+    void write(const Entry& entry);
+    void writeChoices(const QStringList& captions);
+    void rewrite();
+    int bulletSize() const;
     QTextCharFormat styleFormat(int style) const;
     void startLine(int bullet);
     void writeWrapped(const QString& prefix, const QString& text);
@@ -53,7 +71,10 @@ private:
     QString opponentName_;
     int screenHeight_ = 1024;
     double dotsPerInch_ = 96;
+    int boardSize_ = 3;
+    int wrappedWidth_ = -1;  // the viewport width the lines were wrapped for
     bool empty_ = true;
+    QList<Entry> entries_;
 };
 
 }  // namespace tamsel

@@ -293,6 +293,7 @@ void TChessForm::layoutControls() {
     const int comboHeight = size == kSmallBoard ? 20 : 24;
     const int cy = by + 2 * bs + gap + m;
     talkCombo_->setGeometry(rx, h - m - comboHeight, rw, comboHeight);
+    talkRichView_->setBoardSize(size);
     talkRichView_->setGeometry(rx, cy, rw, std::max(40, h - m - comboHeight - m - cy));
 }
 

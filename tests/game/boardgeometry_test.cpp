@@ -150,7 +150,7 @@ TEST_P(GeometryBySize, LabelsSitInTheMarginsAndRiverTextInTheRiver) {
         if (upper) {
             EXPECT_LE(t.topLeft.y + labelPx, g.gridPoint(0).y - g.discDiameter() / 2);
         } else {
-            EXPECT_GE(t.topLeft.y, g.gridPoint(81).y);
+            EXPECT_GE(t.topLeft.y, g.gridPoint(81).y + g.discDiameter() / 2);
             EXPECT_LE(t.topLeft.y + labelPx, g.height());
         }
     }

@@ -154,7 +154,8 @@ TEST(BoardView, EmptyBoardHasItsColourGridAndOpenRiver) {
 
 // The cannon points (rows 2 and 7, files 1 and 7) and the soldier points (rows
 // 3 and 6, even files) carry corner marks in each quadrant that faces the
-// board; no other intersection does, the edge rows included.
+// board, apart from the grid lines; no other intersection has marks, the edge
+// rows included.
 TEST(BoardView, PointMarksOnlyAtCannonAndSoldierPoints) {
     const auto marked = [](int row, int file) {
         return ((row == 2 || row == 7) && (file == 1 || file == 7)) ||
@@ -167,7 +168,8 @@ TEST(BoardView, PointMarksOnlyAtCannonAndSoldierPoints) {
         const BoardGeometry g = BoardGeometry::forSize(size);
         const int farX = g.columnSpacing() / 5, farY = g.rowSpacing() / 5;
         for (int t = kIdentity; t <= kHalfTurn; ++t) {
-            const QImage image = drawEmptyBoard(g, boardColourOf(kStartupBoardColour), t, false);
+            const QColor board = boardColourOf(kStartupBoardColour);
+            const QImage image = drawEmptyBoard(g, board, t, false);
             for (Square s = 0; s < kSquares; ++s) {
                 const int row = rowOf(s), file = fileOf(s);
                 // The river text and the palace diagonals pass there.
@@ -182,12 +184,23 @@ TEST(BoardView, PointMarksOnlyAtCannonAndSoldierPoints) {
                         const int ink =
                             countIn(image, box, [](QColor c) { return c.lightness() < 60; });
                         const bool faces = !(file == 0 && sx < 0) && !(file == 8 && sx > 0);
-                        if (marked(row, file) && faces)
-                            EXPECT_GT(ink, 0) << "size " << size << " transform " << t << " row "
-                                              << row << " file " << file;
-                        else
+                        if (!marked(row, file) || !faces) {
                             EXPECT_EQ(ink, 0) << "size " << size << " transform " << t << " row "
                                               << row << " file " << file;
+                            continue;
+                        }
+                        EXPECT_GT(ink, 0) << "size " << size << " transform " << t << " row " << row
+                                          << " file " << file;
+                        // Bare board between the grid lines and the arms, all
+                        // along them: four marks, not a blob.
+                        const int gapX = sx > 0 ? p.x + 1 : p.x - 2;
+                        const int gapY = sy > 0 ? p.y + 1 : p.y - 2;
+                        for (int d = 2; d < std::min(farX, farY); ++d) {
+                            EXPECT_EQ(image.pixelColor(gapX, p.y + sy * d), board)
+                                << "size " << size << " row " << row << " file " << file;
+                            EXPECT_EQ(image.pixelColor(p.x + sx * d, gapY), board)
+                                << "size " << size << " row " << row << " file " << file;
+                        }
                     }
                 }
             }

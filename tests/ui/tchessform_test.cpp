@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,8 +18,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "game/gamecontroller.h"
 #include "game/store/chessdatstore.h"
@@ -152,6 +157,39 @@ TEST_F(WindowTest, ThreeWindowSizes) {
     }
 }
 
+// What a size change must not spoil: the chat pane's lines are wrapped again
+// for its new width and fonts (no line runs past its edge, and at every size
+// as many lines fit), and the move list still shows its selected last line.
+TEST_F(WindowTest, ChatPaneAndMoveListFitEverySize) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    window->show();
+    TalkRichView& chat = window->talkPane();
+    QiJuListBox& list = window->moveList();
+    for (int i = 1; i <= 40; ++i) window->addMoveLine(QStringLiteral("%1 红:炮二平五").arg(i));
+    window->selectLastMoveLine();
+    window->addChatLine(QStringLiteral("电脑认为最好的走棋系列为："), ChatKind::Notice, QString());
+    for (int i = 0; i < 8; ++i)
+        window->addChatLine(QStringLiteral("卒７进１，炮八平九，卒７进１，车九平八，车１平２"),
+                            ChatKind::Notice, QString());
+    for (int size : {kBigBoard, kMiddleBoard, kSmallBoard, kBigBoard, kSmallBoard}) {
+        window->applyBoardSize(size);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(chat.horizontalScrollBar()->maximum(), 0) << "size " << size;
+        const QTextDocument& doc = *chat.document();
+        qreal widest = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            widest = std::max(widest, b.layout()->maximumWidth());
+        EXPECT_LE(widest, chat.viewport()->width()) << "size " << size;
+        const qreal lineHeight = doc.documentLayout()->blockBoundingRect(doc.begin()).height();
+        EXPECT_GE(chat.viewport()->height() / lineHeight, 7) << "size " << size;
+
+        const QRect last = list.visualItemRect(list.item(list.count() - 1));
+        EXPECT_EQ(list.currentRow(), list.count() - 1);
+        EXPECT_TRUE(list.viewport()->rect().contains(last)) << "size " << size;
+    }
+}
+
 TEST_F(WindowTest, OpensWhereItWasOnlyWhenThatIsOnAScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
@@ -194,7 +232,7 @@ TEST(TalkRichViewTest, LineKindsAndWrapping) {
     EXPECT_EQ(pane.lines(), (QStringList{"棋局开始", "甲>:你好", "乙>:再见"}));
     pane.clearPane();
     EXPECT_TRUE(pane.lines().isEmpty());
-    pane.addLine(QString(2000, QChar(u'长')), ChatKind::Notice);
+    pane.addLine(QString(2000, QChar(u'长')), ChatKind::Notice, QString());
     EXPECT_EQ(pane.lines().size(), 10);
 }
 
@@ -321,8 +359,10 @@ TEST_F(WindowTest, RecordTitlesAndChoiceButtonsReportWhatWasChosen) {
     EXPECT_EQ(titleRow, 1);
 
     TalkRichView& pane = window->talkPane();
-    view.addChatLine("黑方有以下3种应招,希望它走:", ChatKind::Notice);
+    view.addChatLine("黑方有以下3种应招,希望它走:", ChatKind::Notice, QString());
     view.addChoiceButtons({"马８进７", "炮８平５", "卒３进１"});
+    // A size change writes the pane again for its new width, buttons included.
+    window->applyBoardSize(kMiddleBoard);
     QApplication::processEvents();
     int chosen = -1;
     QObject::connect(&pane, &TalkRichView::choiceClicked, [&](int i) { chosen = i; });
