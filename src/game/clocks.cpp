@@ -20,7 +20,7 @@ void Clocks::ChessTimerTimer() {
     if (s.deferredEnd >= 0 && !c_.gate().busy()) {
         const int code = s.deferredEnd;
         s.deferredEnd = -2;
-        c_.ends().gameOver(code);
+        c_.ends().carryOutDeferredEnd(code);
     }
 
     if (++s.tickCount < 10) return;

@@ -1,5 +1,6 @@
 #include "game/gameends.h"
 
+#include "game/aftergame.h"
 #include "game/clocks.h"
 #include "game/gamecontroller.h"
 #include "game/shown.h"
@@ -91,6 +92,14 @@ void GameEnds::gameOver(int code) {
     view.setLabel(Label::EnemyTimeLabel, clockText(0));
 }
 
+void GameEnds::carryOutDeferredEnd(int code) {
+    gameOver(code);
+    GameState& s = c_.mutableState();
+    // After a resignation the next game is already prepared.
+    if (s.startEnabled && (s.versusComputer || s.sameMachine))
+        showPreparedGame(s, c_.view(), c_.flow(), false);
+}
+
 void GameEnds::prepareNextGame(bool afterWin) {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
@@ -108,6 +117,7 @@ void GameEnds::prepareNextGame(bool afterWin) {
     s.history.count = 0;
     if (!afterWin) s.sideToMove = opponent(s.mySide);
     c_.flow().redraw(false);
+    showPreparedGame(s, view, c_.flow(), true);
 }
 
 void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
@@ -116,6 +126,7 @@ void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
         prepareNextGame(afterWin);
     } else {
         s.sideToMove = kNobody;
+        showFrozenGame(c_.flow());
     }
 }
 
@@ -158,6 +169,7 @@ void GameEnds::FailItemClick() {
     GameView& view = c_.view();
     if (!((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer)) return;
     if (!view.ask(Question{shown("真的要认输?"), {}, {}, {}, false})) return;
+    view.clearChat();  // the finished game's lines of play
     view.addChatLine(shown("革命尚未成功,同志仍需努力"), ChatKind::Notice);
     if (s.rankedGame) {
         // The loss goes to the user's points and the game is over.

@@ -18,6 +18,8 @@ public:
     // Result codes: 0 the local player lost, 1 the opponent lost, 2 draw
     // agreed; any other value shows no notice.
     void gameOver(int code);
+    // A deferred end, carried out by the clock: game over, then what comes next.
+    void carryOutDeferredEnd(int code);
     // The "再来一局" question; afterWin keeps the side to move.
     void offerNewGame(const std::string& question, bool afterWin);
     void DrawItemClick();

@@ -459,6 +459,15 @@ TEST_F(ControllerTest, ComputersWinOffersANewGameWithTheColoursChanged) {
     EXPECT_TRUE(view.moveLines.isEmpty());
     EXPECT_EQ(lowerPalaceGeneralColour(state().board), kBlack);
     EXPECT_EQ(state().shownTransform, kHalfTurn);
+    // Before it starts, the panels and the side buttons already show the
+    // new sides, and the chat pane tells how to go on instead of showing the
+    // last game's line of play.
+    EXPECT_EQ(view.labelColours[Label::MyLabel], LabelColour::Black);
+    EXPECT_EQ(view.labelColours[Label::EnemyLabel], LabelColour::Red);
+    EXPECT_TRUE(view.checked(Control::RedBtn));
+    EXPECT_FALSE(view.checked(Control::BlackBtn));
+    EXPECT_EQ(view.chatTexts(), (QStringList{"下一局你执黑，电脑执红先走。", "点击“开战”开始对战!",
+                                             "点击“结束”退出该局。"}));
 
     // Starting it makes the computer open as red.
     engine.forcedVerdict = 0;
@@ -480,6 +489,13 @@ TEST_F(ControllerTest, DecliningTheNewGameFreezesTheBoard) {
     EXPECT_EQ(state().sideToMove, kNobody);
     click(sq("b2"));
     EXPECT_FALSE(state().pickedUp);
+    // The pane says so, and how to go on.
+    const QStringList chat = view.chatTexts();
+    ASSERT_GE(chat.size(), 2);
+    EXPECT_EQ(chat.mid(chat.size() - 2),
+              (QStringList{"对局已结束，棋盘保留终局。", "可悔棋后接着下，或点击“结束”退出该局。"}));
+    EXPECT_TRUE(view.enabled(Control::RepentBtn));
+    EXPECT_TRUE(view.enabled(Control::EndBtn));
 }
 
 TEST_F(ControllerTest, LevelsFromTheMenuAndTheKeys) {
@@ -534,11 +550,41 @@ TEST_F(ControllerTest, ResignationEndsOnTheNextTick) {
     controller->DirectFightClick();
     view.answers = {true};
     controller->FailItemClick();
-    EXPECT_EQ(view.chat.back().first, "革命尚未成功,同志仍需努力");
+    EXPECT_EQ(view.chatTexts(), QStringList{"革命尚未成功,同志仍需努力"});
     EXPECT_TRUE(view.messages.isEmpty());
     controller->ChessTimerTimer();
     EXPECT_EQ(view.messages, QStringList{"自己失败了，继续努力！"});
     EXPECT_TRUE(view.enabled(Control::KaiZhanBtn));
+    EXPECT_TRUE(view.enabled(Control::EndBtn));
+    EXPECT_EQ(view.chatTexts(), (QStringList{"革命尚未成功,同志仍需努力",
+                                             "下一局你执红先走，电脑执黑。",
+                                             "点击“开战”开始对战!", "点击“结束”退出该局。"}));
+}
+
+// Resigning as black: the next game gives the player red again, and the
+// panels and side buttons say so before it starts.
+TEST_F(ControllerTest, AfterResigningAsBlackThePanelsShowRed) {
+    controller->DirectFightClick();
+    engine.forcedVerdict = 1;
+    view.answers = {true};
+    move(sq("h2"), sq("e2"));
+    ASSERT_TRUE(waitIdle());
+    engine.forcedVerdict = 0;
+    controller->KaiZhanBtnClick();  // the player is black; the computer opens
+    ASSERT_TRUE(waitFor([&] { return view.moveLines.size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(view.labelColours[Label::MyLabel], LabelColour::Black);
+
+    view.answers = {true};
+    controller->FailItemClick();
+    controller->ChessTimerTimer();
+    EXPECT_EQ(state().mySide, kRed);
+    EXPECT_EQ(lowerPalaceGeneralColour(state().board), kRed);
+    EXPECT_EQ(view.labelColours[Label::MyLabel], LabelColour::Red);
+    EXPECT_EQ(view.labelColours[Label::EnemyLabel], LabelColour::Black);
+    EXPECT_TRUE(view.checked(Control::BlackBtn));
+    EXPECT_FALSE(view.checked(Control::RedBtn));
+    EXPECT_TRUE(view.chatTexts().contains("下一局你执红先走，电脑执黑。"));
 }
 
 TEST_F(ControllerTest, DrawOfferDependsOnTheComputersMaterialAndScore) {
