@@ -1,5 +1,6 @@
 // Tamsel: start-up. One program per user; the main window with its engine
 // and opening book; then the window's event loop.
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "text/languageid.h"
+#include "game/gamecontroller.h"
 #include "ui/boardview.h"
 #include "ui/qttranslations.h"
 #include "ui/singleinstance.h"
@@ -50,6 +53,50 @@ private:
     bool done_ = false;
 };
 
+// A network role asked for on the command line, taken as the new-game
+// dialog would take it.
+struct NetworkStart {
+    tamsel::NetworkRole role;
+    QString name;
+    std::optional<QString> address;
+};
+
+std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Tamsel, Chinese chess. A network role can be started directly (TCP port 5790, or "
+        "TAMSEL_NET_PORT)."));
+    parser.addHelpOption();
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("Host a network game and wait for a challenger."));
+    const QCommandLineOption join(QStringLiteral("join"),
+                                  QStringLiteral("Challenge the host at ADDRESS."),
+                                  QStringLiteral("ADDRESS"));
+    const QCommandLineOption watch(QStringLiteral("watch"),
+                                   QStringLiteral("Watch the game of the host at ADDRESS."),
+                                   QStringLiteral("ADDRESS"));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("The player's name in the network game."),
+                                  QStringLiteral("NAME"));
+    parser.addOptions({host, join, watch, name});
+    parser.process(app);
+    const int roles = int(parser.isSet(host)) + int(parser.isSet(join)) + int(parser.isSet(watch));
+    if (roles > 1) {
+        std::fprintf(stderr, "Choose one of --host, --join and --watch.\n");
+        std::exit(2);
+    }
+    if (roles == 0) return std::nullopt;
+    NetworkStart start{tamsel::NetworkRole::Host, parser.value(name), std::nullopt};
+    if (parser.isSet(join)) {
+        start.role = tamsel::NetworkRole::Challenger;
+        start.address = parser.value(join);
+    } else if (parser.isSet(watch)) {
+        start.role = tamsel::NetworkRole::Watcher;
+        start.address = parser.value(watch);
+    }
+    return start;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,24 +108,34 @@ int main(int argc, char** argv) {
                      "Qt's Chinese translations (qt6-translations-l10n) are missing; "
                      "standard dialogs will be in English\n");
     }
+    const std::optional<NetworkStart> network = parseCommandLine(app);
 
+    // A program started for a network role runs beside any other: host,
+    // challenger and watchers may well share one machine.
     tamsel::SingleInstance instance(QStringLiteral("%1-%2")
                                         .arg(QString::fromLatin1(tamsel::kWindowCaption))
                                         .arg(QString::fromLocal8Bit(qgetenv("USER"))));
-    if (instance.askRunningInstance()) return 0;
+    if (!network && instance.askRunningInstance()) return 0;
 
     auto window = std::make_unique<tamsel::TChessForm>();
     const QString book = QCoreApplication::applicationDirPath() + QStringLiteral("/openbook.dat");
     if (!window->startUp(book)) return 1;
-    instance.listen();
-    QObject::connect(&instance, &tamsel::SingleInstance::raiseRequested, window.get(),
-                     &tamsel::TChessForm::raiseFromOtherInstance);
+    if (!network) {
+        instance.listen();
+        QObject::connect(&instance, &tamsel::SingleInstance::raiseRequested, window.get(),
+                         &tamsel::TChessForm::raiseFromOtherInstance);
+    }
 
     FirstPaintReporter reporter;
     if (qEnvironmentVariableIsSet("TAMSEL_REPORT_STARTUP")) {
         window->boardView().installEventFilter(&reporter);
     }
     window->show();
+    if (network) {
+        QTimer::singleShot(0, window.get(), [&window, &network] {
+            window->controller().startNetworkRole(network->role, network->name, network->address);
+        });
+    }
     const int result = app.exec();
     // The window waits for a running search and writes chess.dat as it goes.
     window.reset();

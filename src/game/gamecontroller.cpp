@@ -19,7 +19,9 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       ranked_(*this),
       newGame_(*this),
       study_(*this),
-      files_(*this) {
+      files_(*this),
+      negotiations_(*this),
+      network_(*this) {
     chessTimer_.setInterval(100);
     connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
     engine_.setThinkState(kIdle);
@@ -28,6 +30,7 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
 GameController::~GameController() { shutDown(); }
 
 void GameController::shutDown() {
+    network_.shutDown();
     chessTimer_.stop();
     ranked_.storeUnfinished();
     computer_.abandonSearch();
@@ -53,12 +56,6 @@ void GameController::startUp() {
     flow_.setComputerSide(kEmpty);  // the computer plays neither colour yet
     flow_.setLevel(kChuJi, false);
     s.sideToMove = kRed;
-}
-
-void GameController::TalkComboSend(const QString& text) {
-    // Sending needs the network game, which is not part of the program yet.
-    if (!state_.networkMode) return;
-    view_.addChatLine(text, ChatKind::Own);
 }
 
 bool GameController::showsHandOn(Square square) const {

@@ -21,6 +21,8 @@
 #include "game/guardedview.h"
 #include "game/modalgate.h"
 #include "game/newgameflow.h"
+#include "game/negotiations.h"
+#include "game/networkgame.h"
 #include "game/playercommands.h"
 #include "game/rankedplay.h"
 #include "game/searchengine.h"
@@ -135,9 +137,8 @@ public:
     void SaveAsClick() { files_.SaveAsClick(); }
     void RestoreQiJuClick() { files_.RestoreQiJuClick(); }
     void BaiJuReadClick() { files_.BaiJuReadClick(); }
-    // Esc in the waiting dialog: the network game answers it; nothing shows
-    // the dialog yet.
-    void WaitingCancelled() { view_.closeWaiting(); }
+    // Esc in the waiting dialog: the network attempt is given up.
+    void WaitingCancelled() { network_.WaitingCancelled(); }
     // Ctrl+A and Ctrl+Z.
     void levelUp() { flow_.levelStep(+1); }
     void levelDown() { flow_.levelStep(-1); }
@@ -153,7 +154,27 @@ public:
     void redraw() { flow_.redraw(true); }
     // The chat input's line: sent to the peers in a network game; outside
     // one nothing is sent and nothing shown.
-    void TalkComboSend(const QString& text);
+    void TalkComboSend(const QString& text) { network_.TalkComboSend(text); }
+
+    // A network role, as the new-game dialog's role buttons take it: host,
+    // challenger or watcher, under `name` (empty: the default name). A
+    // given address skips the address prompt.
+    void startNetworkRole(NetworkRole role, const QString& name,
+                          const std::optional<QString>& address = std::nullopt) {
+        network_.startRole(role, name, address);
+    }
+    // The continue command in a network game: the chosen game file's
+    // position text (board string, moves, "END.") is offered to the peer.
+    void offerNetworkContinuation(const std::string& positionText) {
+        negotiations_.offerContinuation(positionText);
+    }
+    // The network game as it stands (tests, the window's captions).
+    const NetworkGame& networkGame() const { return network_; }
+    // The TCP port to listen on and connect to (0: any free port to
+    // listen on); by default 5790 or TAMSEL_NET_PORT.
+    void setNetworkPort(quint16 port) { network_.setPort(port); }
+    quint16 networkListeningPort() const { return network_.listeningPort(); }
+    void setNetworkHoldMs(int ms) { network_.setHoldMs(ms); }
 
 public slots:
     // The computer's search has ended (or a ponder result is used at once).
@@ -171,6 +192,8 @@ private:
     friend class NewGameFlow;
     friend class StudyFlow;
     friend class GameFiles;
+    friend class NetworkGame;
+    friend class Negotiations;
 
     GameState& mutableState() { return state_; }
     PlayerProfiles& mutableProfiles() { return profiles_; }
@@ -184,6 +207,8 @@ private:
     RankedPlay& ranked() { return ranked_; }
     StudyFlow& study() { return study_; }
     GameFiles& files() { return files_; }
+    NetworkGame& network() { return network_; }
+    Negotiations& negotiations() { return negotiations_; }
 
     GameState state_;
     PlayerProfiles profiles_;
@@ -200,6 +225,8 @@ private:
     NewGameFlow newGame_;
     StudyFlow study_;
     GameFiles files_;
+    Negotiations negotiations_;
+    NetworkGame network_;
     QTimer chessTimer_;
     bool realTimer_ = true;
     BoardGeometry geometry_ = BoardGeometry::forSize(kBigBoard);

@@ -90,6 +90,8 @@ void GameEnds::gameOver(int code) {
     c_.flow().redraw(false);
     view.setLabel(Label::MyTimeLabel, clockText(0));
     view.setLabel(Label::EnemyTimeLabel, clockText(0));
+    // Both network players are still there: the next game can be prepared.
+    if (s.networkMode && !c_.network().watcherMode()) c_.negotiations().gameEnded();
 }
 
 void GameEnds::carryOutDeferredEnd(int code) {
@@ -133,9 +135,14 @@ void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
 void GameEnds::DrawItemClick() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    // Draw offers to a network opponent are negotiated; that comes with
-    // the network game.
-    if (s.networkMode || !(s.versusComputer || s.sameMachine)) return;
+    if (s.networkMode) {
+        // A draw with a network opponent is negotiated.
+        if (!s.inGame || !s.networkStarted) return;
+        if (!view.ask(Question{shown("真的要求和棋吗？"), {}, {}, {}, false})) return;
+        c_.negotiations().offerDraw();
+        return;
+    }
+    if (!(s.versusComputer || s.sameMachine)) return;
     const PieceCounts counts = countPieces(s.board);
     const Colour computer = opponent(s.mySide);
     const int attackers = counts.of(computer, kChariot) + counts.of(computer, kHorse) +
@@ -167,9 +174,11 @@ void GameEnds::DrawItemClick() {
 void GameEnds::FailItemClick() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (!((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer)) return;
+    const bool network = s.networkMode && s.networkStarted && s.inGame;
+    if (!(network || s.sameMachine || s.versusComputer)) return;
     if (!view.ask(Question{shown("真的要认输?"), {}, {}, {}, false})) return;
     view.clearChat();  // the finished game's lines of play
+    if (network) c_.negotiations().resigned();
     view.addChatLine(shown("革命尚未成功,同志仍需努力"), ChatKind::Notice);
     if (s.rankedGame) {
         // The loss goes to the user's points and the game is over.
@@ -224,6 +233,8 @@ void GameEnds::EndBtnClick() {
     view.setControlEnabled(Control::RangZi, false);
     s.sideToMove = kRed;
     s.setupMode = false;
+    // The peers see an ordinary departure; a host tells its watchers first.
+    c_.network().endPressed();
 }
 
 }  // namespace tamsel

@@ -222,6 +222,9 @@ void GameFlow::applyUserMove(Square to) {
         s.sideToMove = s.mySide;
         if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
         redraw(true);
+    } else if (s.networkMode) {
+        // The peer plays the part of the computer: the move goes to it.
+        c_.network().localMoveMade(from, to, check);
     } else {
         s.sideToMove = opponent(s.mySide);
         redraw(true);
@@ -303,8 +306,12 @@ void GameFlow::KaiZhanBtnClick() {
     GameState& s = c_.mutableState();
     if (!s.computerIdle || s.choicePending || !s.startEnabled) return;
     c_.study().releaseAutoReplay();
-    // Setting up and network games start through their own steps.
-    if (s.setupMode || s.networkMode) return;
+    if (s.networkMode) {
+        c_.negotiations().startPressed();
+        return;
+    }
+    // Setting up starts through its own steps.
+    if (s.setupMode) return;
     if (!s.sameMachine && !s.versusComputer) return;
 
     const int lower = lowerPalaceGeneralColour(s.board);

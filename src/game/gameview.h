@@ -94,8 +94,9 @@ enum class Panel { Mine, Enemy };
 // None: a move shown without a sound (sound switched off).
 enum class Sound { None, Move, Eat, JiangJun, End };
 
-// The line kinds of the chat pane.
-enum class ChatKind { Heading, Notice, Own, Opponent, Watcher, Continuation };
+// The line kinds of the chat pane. Watcher is a watcher's own line;
+// PeerWatcher is a watcher's line as the others see it (the sender names it).
+enum class ChatKind { Heading, Notice, Own, Opponent, Watcher, PeerWatcher, Continuation };
 
 enum class MouseButton { Left, Right };
 
@@ -152,7 +153,8 @@ public:
     virtual void showRecordTitles(const QStringList& titles) = 0;
 
     // The chat pane. Headings and notices arrive converted for display; the
-    // chat kinds arrive as typed. `sender` names the writer of a chat line
+    // chat kinds arrive as typed. Every text is plain text: nothing in it is
+    // read as markup or formatting. `sender` names the writer of a chat line
     // where the pane's own names do not (a watcher's line); empty otherwise.
     virtual void addChatLine(const QString& text, ChatKind kind,
                              const QString& sender = QString()) = 0;

@@ -53,9 +53,13 @@ void PlayerCommands::RepentBtnClick() {
     // disabled; this also holds for any other way in).
     if (s.rankedGame && !c_.ranked().takeBackAllowed()) return;
     if (!s.chessTimerEnabled) c_.setChessTimerEnabled(true);
-    // Take-backs in a network game are asked of the opponent; that comes
-    // with the network game.
-    if (s.networkMode && s.networkStarted) return;
+    if (s.networkMode) {
+        // Taken back only when the opponent agrees.
+        if (!s.inGame || !s.networkStarted) return;
+        c_.negotiations().askTakeBack();
+        view.clearChat();
+        return;
+    }
 
     const bool pending = !s.computerIdle;
     c_.computer().abandonSearch();
@@ -95,11 +99,9 @@ void PlayerCommands::sideButton(int colourValue) {
     const Control button = colour == kRed ? Control::RedBtn : Control::BlackBtn;
     const Control item = colour == kRed ? Control::Com_Red : Control::Com_Black;
     bool& down = colour == kRed ? s.redBtnDown : s.blackBtnDown;
-    // Swapping sides with a network opponent is negotiated; that comes with
-    // the network game.
+    // Swapping sides with a network opponent is negotiated.
     if (s.networkMode) {
-        view.setControlChecked(button, down);
-        view.setControlChecked(item, down);
+        c_.negotiations().sidePressed(colour);
         return;
     }
 

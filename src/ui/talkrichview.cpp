@@ -159,9 +159,28 @@ void TalkRichView::writeWrapped(const QString& prefix, const QString& text) {
     }
 }
 
-void TalkRichView::addLine(const QString& text, ChatKind kind, const QString& name) {
-    const bool chat =
-        kind == ChatKind::Own || kind == ChatKind::Opponent || kind == ChatKind::Watcher;
+namespace {
+
+// Inserted text is plain, but a line break in it would still open a new
+// block: every text stays on the line it was given for.
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void TalkRichView::addLine(const QString& rawText, ChatKind kind, const QString& rawName) {
+    const QString text = oneLine(rawText);
+    const QString name = oneLine(rawName);
+    const bool chat = kind == ChatKind::Own || kind == ChatKind::Opponent ||
+                      kind == ChatKind::Watcher || kind == ChatKind::PeerWatcher;
     if (chat && text.isEmpty()) return;
     // A line keeps the name it was written with, also when it is wrapped again.
     const QString who = kind == ChatKind::Own        ? ownName_
@@ -194,10 +213,13 @@ void TalkRichView::write(const Entry& entry) {
             break;
         case ChatKind::Own:
         case ChatKind::Opponent:
-        case ChatKind::Watcher: {
+        case ChatKind::Watcher:
+        case ChatKind::PeerWatcher: {
             const ChatKind kind = entry.kind;
             const int bullet = kind == ChatKind::Own ? 2 : kind == ChatKind::Opponent ? 5 : 4;
-            const int style = kind == ChatKind::Own ? 2 : kind == ChatKind::Opponent ? 3 : 7;
+            const int style = kind == ChatKind::Own       ? 2
+                              : kind == ChatKind::Watcher ? 7
+                                                          : 3;
             const QString prefix = name + QStringLiteral(">:");
             startLine(bullet);
             QTextCursor cursor(document());

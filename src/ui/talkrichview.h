@@ -22,6 +22,7 @@ public:
     // Names written before own and opponent lines.
     void setNames(const QString& own, const QString& opponent);
     // Adds a line of a kind; for a watcher line `name` is the watcher's.
+    // Text and name are shown as plain text on their own line.
     void addLine(const QString& text, ChatKind kind, const QString& name = QString());
     void clearPane();
     // A row of push buttons after the last line, one per caption; a click on

@@ -319,6 +319,7 @@ bool TChessForm::ask(const Question& question) {
     waitForLanding();
     QMessageBox box(this);
     box.setWindowTitle(question.caption.isEmpty() ? shown(kWindowCaption) : question.caption);
+    box.setTextFormat(Qt::PlainText);  // questions may carry a peer's name
     box.setText(question.text);
     box.setIcon(QMessageBox::Question);
     QPushButton* yes = box.addButton(QMessageBox::Yes);
@@ -344,6 +345,7 @@ void TChessForm::showMessage(const QString& text) {
     waitForLanding();
     QMessageBox box(this);
     box.setWindowTitle(shown(kWindowCaption));
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(QMessageBox::Information);
     box.addButton(shown("确定"), QMessageBox::AcceptRole);

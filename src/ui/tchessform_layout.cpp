@@ -67,6 +67,8 @@ void TChessForm::buildPanels() {
         panel->picture->setAlignment(Qt::AlignCenter);
         panel->name = new QLabel(panel->frame);
         panel->name->setAlignment(Qt::AlignCenter);
+        // A player's name may come from the network: never read as markup.
+        panel->name->setTextFormat(Qt::PlainText);
         panel->time = new QLabel(clockText(0), panel->frame);
         panel->time->setAlignment(Qt::AlignCenter);
         panel->frame->hide();
