@@ -168,6 +168,12 @@ public:
     void offerNetworkContinuation(const std::string& positionText) {
         negotiations_.offerContinuation(positionText);
     }
+    // The set-up command in a network game: the peer is asked first.
+    void askNetworkSetup() {
+        if (state_.networkMode && !state_.inGame && !network_.watcherMode()) {
+            negotiations_.askSetup();
+        }
+    }
     // The network game as it stands (tests, the window's captions).
     const NetworkGame& networkGame() const { return network_; }
     // The TCP port to listen on and connect to (0: any free port to
