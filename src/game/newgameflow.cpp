@@ -34,7 +34,9 @@ void NewGameFlow::NewGameClick() {
     if (choice.versusComputer) {
         if (!versusComputer(choice)) return;
     } else {
+        // The network game prepares the board once the waiting is over.
         networkGame(choice.role);
+        return;
     }
     prepared();
 }
@@ -107,10 +109,8 @@ bool NewGameFlow::versusComputer(const NewGameChoice& choice) {
     return true;
 }
 
-void NewGameFlow::networkGame(NetworkRole /*role*/) {
-    // The connection comes with the network game; until then no role is
-    // taken and the window goes back to having no game.
-    c_.flow().notice("网络对战尚未开通，请选择“人机对战”。");
+void NewGameFlow::networkGame(NetworkRole role) {
+    c_.network().startRole(role, c_.profiles().current().name, std::nullopt);
 }
 
 void NewGameFlow::prepared() {

@@ -293,12 +293,16 @@ TEST_F(RankedTest, AGameThatIsNotRankedIsPreparedAtTheChosenLevel) {
     EXPECT_EQ(controller->profiles(), PlayerProfiles{});
 }
 
-TEST_F(RankedTest, ANetworkRoleSaysNetworkPlayIsNotThereYet) {
+TEST_F(RankedTest, ANetworkRoleGivenUpInTheWaitingDialogLeavesNoGame) {
+    controller->setNetworkPort(0);  // any free port: hosting is the default role
     newGame(kChuJi, false, false);
+    EXPECT_TRUE(view->waitingText.has_value());
+    controller->WaitingCancelled();
+    EXPECT_FALSE(view->waitingText.has_value());
     EXPECT_FALSE(state().inGame);
     EXPECT_FALSE(state().versusComputer);
+    EXPECT_FALSE(state().networkMode);
     EXPECT_TRUE(view->enabled(Control::NewGame));
-    EXPECT_EQ(view->chatTexts().back(), "网络对战尚未开通，请选择“人机对战”。");
 }
 
 TEST_F(RankedTest, ANewUserHasOnlyRuMenOpenWhateverTheDialogSent) {

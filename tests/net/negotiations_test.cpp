@@ -88,7 +88,7 @@ TEST_F(NegotiationsTest, TakeBackAccepted) {
         ASSERT_TRUE(waitFor([&] { return asker.state().history.count == c.left; }));
         EXPECT_EQ(other.state().history.count, c.left);
         EXPECT_EQ(asker.canonical(), other.canonical());
-        EXPECT_EQ(asker.state().sideToMove, c.left == 0 ? kRed : asker.state().mySide);
+        EXPECT_EQ(asker.state().sideToMove, c.left == 0 ? Colour{kRed} : asker.state().mySide);
         EXPECT_EQ(other.state().sideToMove, asker.state().sideToMove);
         EXPECT_EQ(asker.view.moveLines.size(), c.left);
         EXPECT_TRUE(asker.view.enabled(Control::RepentBtn));

@@ -457,5 +457,45 @@ TEST_F(NetworkGameTest, GluedAndSplitReadsLoseNothing) {
     ASSERT_TRUE(waitFor([&] { return host.view.chat.back().first == "一句分两次"; }));
 }
 
+TEST_F(NetworkGameTest, TheNewGameDialogsRoleButtonsTakeTheRoles) {
+    Node host, challenger, watcher;
+    const auto networkChoice = [](NetworkRole role) {
+        NewGameChoice choice;
+        choice.accepted = true;
+        choice.versusComputer = false;
+        choice.role = role;
+        return choice;
+    };
+    host.controller->setNetworkPort(0);
+    host.view.newGameChoices = {networkChoice(NetworkRole::Host)};
+    host.controller->NewGameClick();
+    port = host.controller->networkListeningPort();
+    ASSERT_NE(port, 0);
+    EXPECT_TRUE(host.view.waitingText.has_value());
+    EXPECT_TRUE(host.view.chatTexts().contains("网络对战之擂主！"));
+    EXPECT_EQ(host.state().mySide, kRed);
+
+    challenger.controller->setNetworkPort(port);
+    challenger.view.newGameChoices = {networkChoice(NetworkRole::Challenger)};
+    challenger.view.promptAnswers = {QStringLiteral("127.0.0.1")};
+    challenger.controller->NewGameClick();
+    EXPECT_TRUE(challenger.view.chatTexts().contains("网络对战之攻擂者！"));
+    ASSERT_TRUE(waitFor([&] { return host.state().networkMode && challenger.state().networkMode; }));
+    // The players' names are their profiles'.
+    EXPECT_EQ(host.net().opponentName(), challenger.controller->profiles().current().name);
+    EXPECT_EQ(challenger.net().opponentName(), host.controller->profiles().current().name);
+    EXPECT_FALSE(host.view.waitingText.has_value());
+    EXPECT_TRUE(host.view.enabled(Control::KaiZhanBtn));
+
+    watcher.controller->setNetworkPort(port);
+    watcher.view.newGameChoices = {networkChoice(NetworkRole::Watcher)};
+    watcher.view.promptAnswers = {QStringLiteral("127.0.0.1")};
+    watcher.controller->NewGameClick();
+    ASSERT_TRUE(waitFor([&] { return watcher.state().networkMode; }));
+    EXPECT_TRUE(watcher.view.chatTexts().contains("网络对战之旁观者！"));
+    EXPECT_FALSE(watcher.view.enabled(Control::NewGame));
+    startGame(host, challenger);
+}
+
 }  // namespace
 }  // namespace tamsel
