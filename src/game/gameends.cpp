@@ -81,7 +81,10 @@ void GameEnds::gameOver(int code) {
     view.clearMoveList();
     s.startPosition.clear();
     if (!s.networkStarted) s.board.clear();
-    if (s.networkMode) fillHalf(s.board, true, s.mySide);
+    if (s.networkMode) {
+        fillHalf(s.board, true, s.mySide);
+        s.shownTransform = shownTransformOf(s.board);
+    }
     if (s.sameMachine || s.versusComputer) {
         s.mySide = kRed;
         s.board.setInitial();

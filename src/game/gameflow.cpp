@@ -271,6 +271,8 @@ void GameFlow::gameReset(bool clearBoard) {
         s.board.clear();
         s.networkStarted = false;
         if (active) fillHalf(s.board, true, s.mySide);
+        // A network player's colour may have changed with the game's end.
+        if (s.networkMode) s.shownTransform = shownTransformOf(s.board);
         redraw(false);
     }
     v.setControlEnabled(Control::BookMenus, !active);

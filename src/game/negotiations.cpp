@@ -36,6 +36,14 @@ void Negotiations::notice(const QString& text) {
     c_.view().addChatLine(shown(text), ChatKind::Notice);
 }
 
+void Negotiations::settlePendingEnd() {
+    GameState& s = c_.mutableState();
+    if (s.deferredEnd < 0) return;
+    const int code = s.deferredEnd;
+    s.deferredEnd = -2;
+    c_.ends().gameOver(code);
+}
+
 void Negotiations::endSound() {
     if (c_.state().settings.soundOn) c_.view().playSound(Sound::End);
 }
@@ -75,9 +83,14 @@ void Negotiations::showOwnColour() {
     view.setControlChecked(Control::Com_Black, s.blackBtnDown);
 }
 
-void Negotiations::gameEnded() {
+void Negotiations::gameOverHere() {
+    // Answers to this game's requests, and its start, are of no use now.
     takeBacksAsked_ = drawsAsked_ = 0;
-    startSent_ = false;
+    startSent_ = begun_ = false;
+}
+
+void Negotiations::gameEnded() {
+    gameOverHere();
     // Both players stay: the next game (in swapped colours) can be prepared
     // and started at once.
     setPreStart(true);
@@ -86,11 +99,25 @@ void Negotiations::gameEnded() {
 
 void Negotiations::forget() {
     takeBacksAsked_ = drawsAsked_ = 0;
-    swapAsked_ = setupAsked_ = continuationAsked_ = startSent_ = false;
+    swapAsked_ = setupAsked_ = continuationAsked_ = startSent_ = begun_ = false;
     continuation_.clear();
 }
 
 QByteArray Negotiations::received(const Message& message) {
+    // While the peer is to answer a request of ours that will reset the
+    // board (swap, set-up, continuation), its own such requests are
+    // refused: both boards must not be reset under each other's feet. Two
+    // requests that cross are both refused.
+    if (swapAsked_ || setupAsked_ || continuationAsked_) {
+        switch (message.kind) {
+            case MessageKind::SwapAsk: return answer(MessageKind::SwapNo);
+            case MessageKind::SetupAsk: return answer(MessageKind::SetupNo);
+            case MessageKind::Start: return answer(MessageKind::HandicapRefused);
+            case MessageKind::Position:
+                return c_.state().setupDone ? QByteArray() : answer(MessageKind::ContinueNo);
+            default: break;
+        }
+    }
     switch (message.kind) {
         case MessageKind::TakeBackAsk: return takeBackAsked();
         case MessageKind::TakeBackYes: takeBackAnswered(true); return {};
@@ -186,7 +213,7 @@ QByteArray Negotiations::drawOffered() {
     s.mySide = opponent(s.mySide);
     s.deferredEnd = 2;
     c_.flow().gameReset(false);
-    takeBacksAsked_ = drawsAsked_ = 0;
+    gameOverHere();
     endSound();
     return answer(MessageKind::DrawYes);
 }
@@ -206,13 +233,13 @@ void Negotiations::drawAnswered(bool yes) {
     s.deferredEnd = 2;
     s.mySide = opponent(s.mySide);
     c_.flow().gameReset(false);
-    takeBacksAsked_ = drawsAsked_ = 0;
+    gameOverHere();
     endSound();
 }
 
 void Negotiations::resigned() {
     c_.network().sendToOpponent(answer(MessageKind::Resign));
-    takeBacksAsked_ = drawsAsked_ = 0;
+    gameOverHere();
 }
 
 void Negotiations::resignReceived() {
@@ -223,7 +250,7 @@ void Negotiations::resignReceived() {
     s.deferredEnd = 1;
     s.mySide = opponent(s.mySide);
     c_.flow().gameReset(false);
-    takeBacksAsked_ = drawsAsked_ = 0;
+    gameOverHere();
     endSound();
 }
 
@@ -232,6 +259,7 @@ void Negotiations::resignReceived() {
 void Negotiations::sidePressed(Colour colour) {
     GameState& s = c_.mutableState();
     // The buttons show the player's colour, whatever the click made of them.
+    settlePendingEnd();
     showOwnColour();
     if (colour == s.mySide || s.history.count > 0 || s.inGame || c_.network().watcherMode()) {
         return;
@@ -255,6 +283,7 @@ void Negotiations::ownHalfInColour() {
 
 QByteArray Negotiations::swapAsked() {
     GameState& s = c_.mutableState();
+    settlePendingEnd();
     if (s.networkStarted || s.history.count > 0) return {};
     const std::optional<bool> yes = askUser("想交换棋子,行不行？");
     if (!yes) return {};
@@ -287,12 +316,15 @@ void Negotiations::startPressed() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     if (c_.network().watcherMode()) return;
+    settlePendingEnd();
     if (s.setupDone) {
         setupStart();
         return;
     }
+    s.shownTransform = shownTransformOf(s.board);
     s.startPosition = canonicalString(s);
     s.counts = countPieces(s.board);
+    begun_ = false;
     c_.network().sendToOpponent(encodeMessage(MessageKind::Start, s.handicapCode));
     startSent_ = true;
     s.sideToMove = kRed;
@@ -305,13 +337,19 @@ void Negotiations::startPressed() {
 
 void Negotiations::playBegins() {
     GameState& s = c_.mutableState();
-    s.startPosition = canonicalString(s);
+    if (begun_) return;
+    begun_ = true;
+    // A player whose peer had pressed start first may move at once, before
+    // the acknowledgement of its own start comes: the start stays the one
+    // before that move.
+    if (s.history.count == 0) s.startPosition = canonicalString(s);
     s.counts = countPieces(s.board);
     notice(QStringLiteral("楚汉大战开始，红先!"));
 }
 
 QByteArray Negotiations::startReceived(QByteArrayView handicap) {
     GameState& s = c_.mutableState();
+    settlePendingEnd();
     if (s.networkStarted || s.history.count > 0 || s.setupDone) return {};
     // The list of removals: file, row (the sender's view) and kind, each a
     // digit, three per piece; nothing is changed unless all of it is sound.
@@ -353,7 +391,9 @@ QByteArray Negotiations::startReceived(QByteArrayView handicap) {
 
 void Negotiations::handicapRefused() {
     GameState& s = c_.mutableState();
-    if (!startSent_) return;
+    // Only an answer to our start, before play has begun.
+    if (!startSent_ || begun_ || s.history.count > 0) return;
+    settlePendingEnd();
     startSent_ = false;
     s.handicapCode.clear();
     c_.flow().gameReset(false);
@@ -379,6 +419,7 @@ void Negotiations::startAcknowledged() {
 // ------------------------------------------------------- set up a position
 
 void Negotiations::askSetup() {
+    settlePendingEnd();
     setupAsked_ = true;
     c_.network().sendToOpponent(answer(MessageKind::SetupAsk));
     notice(QStringLiteral("等待对方的答复..."));
@@ -387,6 +428,7 @@ void Negotiations::askSetup() {
 
 QByteArray Negotiations::setupAsked() {
     GameState& s = c_.mutableState();
+    settlePendingEnd();
     if (s.networkStarted || s.history.count > 0) return {};
     const std::optional<bool> yes = askUser("想摆个棋局下棋,ok?");
     if (!yes) return {};
@@ -451,6 +493,8 @@ void Negotiations::setupStart() {
     }
     s.counts = countPieces(s.board);
     s.networkStarted = true;
+    begun_ = true;
+    startSent_ = false;
     s.startPosition = canonicalString(s);
     QByteArray text = QByteArray::fromStdString(boardString(s.board));
     text += "END.";
@@ -490,6 +534,7 @@ void Negotiations::loadGame(const PositionTextGame& game, bool listMoves) {
 void Negotiations::offerContinuation(const std::string& positionText) {
     GameState& s = c_.mutableState();
     if (positionText.empty() || s.networkStarted || c_.network().watcherMode()) return;
+    settlePendingEnd();
     const std::optional<PositionTextGame> game =
         readPositionText(positionText, false, c_.flow().playedMoveExtra());
     if (!game) {
@@ -522,6 +567,9 @@ void Negotiations::restoreOwnHalf(Colour side) {
 
 void Negotiations::continuedGameStarts(const char* heading) {
     GameState& s = c_.mutableState();
+    // Play begins here; a start pressed before is answered by this.
+    begun_ = true;
+    startSent_ = false;
     c_.flow().gameStarted();
     setPreStart(false);
     if (s.history.count == 0) {
@@ -542,6 +590,7 @@ void Negotiations::continuedGameStarts(const char* heading) {
 
 QByteArray Negotiations::positionReceived(QByteArrayView text) {
     GameState& s = c_.mutableState();
+    settlePendingEnd();
     if (s.networkStarted) return {};
     const bool setupStart = s.setupDone;
     const std::optional<PositionTextGame> game = readPositionText(

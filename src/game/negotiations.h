@@ -44,6 +44,9 @@ public:
     void showOwnColour();
     // A network game ended here and the next one is prepared.
     void gameEnded();
+    // A network game has just ended here (its end may still be carried
+    // out on the next clock tick).
+    void gameOverHere();
     // The peer has gone: no answer is waited for any more.
     void forget();
 
@@ -53,6 +56,9 @@ private:
     // put away as after a departure and nothing is sent.
     std::optional<bool> askUser(const char* request);
     void notice(const QString& text);
+    // The end of the last game, if it is still to be carried out, is
+    // carried out now: the next one must not start on its board.
+    void settlePendingEnd();
     void endSound();
     void takeBack(int plies);
 
@@ -87,6 +93,10 @@ private:
     bool setupAsked_ = false;
     bool continuationAsked_ = false;
     bool startSent_ = false;
+    // Play has begun on this side (both starts were seen): when both
+    // players press start at once, each hears the other's start before its
+    // own is acknowledged, and the game must begin only once.
+    bool begun_ = false;
     // The colour before a continuation was offered or received; it comes
     // back when the continuation is refused.
     Colour sideBeforeContinuation_ = kRed;
