@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -472,6 +473,30 @@ TEST_F(WindowTest, ChatLinesCarryTheirSendersName) {
     view.addChatLine("你好", ChatKind::Own);
     view.addChatLine("请多指教", ChatKind::Watcher, "旁观者甲");
     EXPECT_EQ(window->talkPane().lines(), (QStringList{"主机>:你好", "旁观者甲>:请多指教"}));
+}
+
+TEST_F(WindowTest, APeersNameAndLinesAreShownAsPlainText) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    GameView& view = *window;
+    view.clearChat();
+    view.setChatNames("<b>主机</b>", "攻擂者");
+    view.addChatLine("<img src=x><i>斜</i>\n二\u2029三", ChatKind::Opponent);
+    view.addChatLine("观棋", ChatKind::PeerWatcher, "<u>丙</u>\r\n");
+    view.addChatLine("你好", ChatKind::Own);
+    // Markup shows as typed, and a line break stays on its line.
+    EXPECT_EQ(window->talkPane().lines(),
+              (QStringList{"攻擂者>:<img src=x><i>斜</i> 二 三", "<u>丙</u>  >:观棋",
+                           "<b>主机</b>>:你好"}));
+    const QString html = window->talkPane().toHtml();
+    EXPECT_FALSE(html.contains("<i>"));
+    EXPECT_FALSE(html.contains("<img src=x"));
+    // The players' names in their panels are plain text too.
+    view.setLabel(Label::EnemyLabel, "<b>攻擂者</b>", LabelColour::Unchanged);
+    auto* label = window->findChild<QLabel*>("EnemyLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), "<b>攻擂者</b>");
 }
 
 }  // namespace
