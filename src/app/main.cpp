@@ -61,7 +61,22 @@ struct NetworkStart {
     std::optional<QString> address;
 };
 
-std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app) {
+// The X11 platform takes "-name" (and "--name") for itself before the
+// program sees its arguments, so the player's name is read from the
+// command line as it was given.
+std::optional<QString> nameArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if ((arg == QLatin1String("--name") || arg == QLatin1String("-name")) && i + 1 < argc) {
+            return QString::fromLocal8Bit(argv[i + 1]);
+        }
+        if (arg.startsWith(QLatin1String("--name="))) return arg.mid(7);
+    }
+    return std::nullopt;
+}
+
+std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app,
+                                             const std::optional<QString>& givenName) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Tamsel, Chinese chess. A network role can be started directly (TCP port 5790, or "
@@ -86,7 +101,9 @@ std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app) {
         std::exit(2);
     }
     if (roles == 0) return std::nullopt;
-    NetworkStart start{tamsel::NetworkRole::Host, parser.value(name), std::nullopt};
+    NetworkStart start{tamsel::NetworkRole::Host,
+                       parser.isSet(name) ? parser.value(name) : givenName.value_or(QString()),
+                       std::nullopt};
     if (parser.isSet(join)) {
         start.role = tamsel::NetworkRole::Challenger;
         start.address = parser.value(join);
@@ -100,6 +117,7 @@ std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::optional<QString> givenName = nameArgument(argc, argv);
     tamsel::TamselApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tamsel"));
     app.setOrganizationName(QStringLiteral("Tamsel"));
@@ -108,7 +126,7 @@ int main(int argc, char** argv) {
                      "Qt's Chinese translations (qt6-translations-l10n) are missing; "
                      "standard dialogs will be in English\n");
     }
-    const std::optional<NetworkStart> network = parseCommandLine(app);
+    const std::optional<NetworkStart> network = parseCommandLine(app, givenName);
 
     // A program started for a network role runs beside any other: host,
     // challenger and watchers may well share one machine.

@@ -530,6 +530,8 @@ void NetworkGame::welcomed(const QByteArray& payload) {
     s.networkMode = true;
     opponentName_ = peerName(QByteArrayView(payload).first(separator));
     c_.view().setLabel(Label::EnemyLabel, opponentName_, LabelColour::Unchanged);
+    c_.view().setPicture(Panel::Enemy, Picture::Person);
+    c_.view().setPicture(Panel::Mine, Picture::Person);
     showNames();
     applyPositionUpdate(position);
     c_.flow().redraw(true);

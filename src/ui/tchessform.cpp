@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFrame>
@@ -176,6 +177,18 @@ QByteArray TChessForm::traceText() const {
                 QByteArray::number(centre.y());
     }
     text += "\nchat " + talkRichView_->lines().join(QStringLiteral(" | ")).toUtf8();
+    // Where a scripted network game clicks and types.
+    text += "\nnet " + QByteArray::number(s.networkMode ? 1 : 0) + " " +
+            QByteArray::number(s.networkStarted ? 1 : 0) + " " +
+            QByteArray::number(s.inGame ? 1 : 0);
+    const auto centre = [](const QWidget* widget) {
+        const QPoint c = widget->mapToGlobal(widget->rect().center());
+        return QByteArray::number(c.x()) + " " + QByteArray::number(c.y());
+    };
+    if (const QAbstractButton* start = button(Control::KaiZhanBtn)) {
+        text += "\nstart " + centre(start) + " " + QByteArray::number(start->isEnabled() ? 1 : 0);
+    }
+    text += "\ntalk " + centre(talkCombo_) + " " + QByteArray::number(talkCombo_->width());
     text += "\n";
     return text;
 }

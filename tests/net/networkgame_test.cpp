@@ -457,6 +457,18 @@ TEST_F(NetworkGameTest, GluedAndSplitReadsLoseNothing) {
     ASSERT_TRUE(waitFor([&] { return host.view.chat.back().first == "一句分两次"; }));
 }
 
+TEST_F(NetworkGameTest, AHostWhosePortIsTakenSaysSoAndWaitsForNobody) {
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any, 0));
+    Node host;
+    host.controller->setNetworkPort(other.serverPort());
+    host.controller->startNetworkRole(NetworkRole::Host, "甲");
+    EXPECT_TRUE(host.view.chatTexts().contains("网络端口打不开，不能作为擂主！"));
+    EXPECT_FALSE(host.view.waitingText.has_value());
+    EXPECT_FALSE(host.net().isHost());
+    EXPECT_TRUE(host.view.enabled(Control::NewGame));
+}
+
 TEST_F(NetworkGameTest, TheNewGameDialogsRoleButtonsTakeTheRoles) {
     Node host, challenger, watcher;
     const auto networkChoice = [](NetworkRole role) {
