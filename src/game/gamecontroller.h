@@ -165,8 +165,8 @@ public:
     }
     // The continue command in a network game: the chosen game file's
     // position text (board string, moves, "END.") is offered to the peer.
-    void offerNetworkContinuation(const std::string& positionText) {
-        negotiations_.offerContinuation(positionText);
+    bool offerNetworkContinuation(const std::string& positionText) {
+        return negotiations_.offerContinuation(positionText);
     }
     // The set-up command in a network game: the peer is asked first.
     void askNetworkSetup() {

@@ -123,6 +123,14 @@ void GameFiles::RestoreQiJuClick() {
     if (s.choicePending) return;
     const QString name = view.chooseFileToOpen(gameFileChoice("打开"));
     if (name.isEmpty()) return;
+    if (s.networkMode) {
+        // Over the network the saved game is offered to the other player.
+        const std::optional<std::string> text = readGameFile(name);
+        if (!text || !c_.negotiations().offerContinuation(*text)) {
+            view.showMessage(shown("象棋文件错误？"));
+        }
+        return;
+    }
     // A search of the game being replaced must not land in the continued one.
     if (!s.computerIdle) c_.computer().abandonSearch();
     c_.study().releaseAutoReplay();
@@ -206,6 +214,14 @@ void GameFiles::BaiJuReadClick() {
     GameView& view = c_.view();
     const QString name = view.chooseFileToOpen(gameFileChoice("打开"));
     if (name.isEmpty()) return;
+    if (s.networkMode) {
+        // Over the network the saved game is offered to the other player.
+        const std::optional<std::string> text = readGameFile(name);
+        if (!text || !c_.negotiations().offerContinuation(*text)) {
+            view.showMessage(shown("象棋文件错误？"));
+        }
+        return;
+    }
     const std::optional<std::string> text = readGameFile(name);
     EngineBoard board;
     // Only the position is wanted; a file whose position is broken leaves

@@ -531,16 +531,13 @@ void Negotiations::loadGame(const PositionTextGame& game, bool listMoves) {
     c_.flow().redraw(true);
 }
 
-void Negotiations::offerContinuation(const std::string& positionText) {
+bool Negotiations::offerContinuation(const std::string& positionText) {
     GameState& s = c_.mutableState();
-    if (positionText.empty() || s.networkStarted || c_.network().watcherMode()) return;
-    settlePendingEnd();
+    if (s.networkStarted || c_.network().watcherMode()) return true;
     const std::optional<PositionTextGame> game =
         readPositionText(positionText, false, c_.flow().playedMoveExtra());
-    if (!game) {
-        notice(QStringLiteral("象棋文件错误？"));
-        return;
-    }
+    if (!game) return false;
+    settlePendingEnd();
     sideBeforeContinuation_ = s.mySide;
     loadGame(*game, true);
     continuation_ = positionText;
@@ -550,6 +547,7 @@ void Negotiations::offerContinuation(const std::string& positionText) {
     notice(QStringLiteral("等待对方的回应..."));
     setPreStart(false);
     c_.flow().redraw(true);
+    return true;
 }
 
 void Negotiations::restoreOwnHalf(Colour side) {

@@ -31,8 +31,9 @@ public:
     void sidePressed(Colour colour);  // the side button of `colour`
     void askSetup();       // the set-up command
     // The continue command: the chosen game file's position text is shown
-    // here and offered to the peer.
-    void offerContinuation(const std::string& positionText);
+    // here and offered to the peer. False, with nothing changed or sent,
+    // when the text cannot be played.
+    bool offerContinuation(const std::string& positionText);
 
     // A received game message (not a move); the result is the reply.
     QByteArray received(const Message& message);

@@ -195,6 +195,7 @@ void NetworkGame::joinAsWatcher(const QString& name, const std::optional<QString
         ClientSocket1.open(hostAddress_, port_);
         watcherName_ = name.isEmpty() ? QString::fromUtf8(kDefaultWatcherName) : name;
         c_.mutableState().sideToMove = kNobody;
+        c_.negotiations().setPreStart(false);  // a watcher only watches
         view.showPlayerPanels(true);
         view.setControlEnabled(Control::NewGame, false);
         view.setControlEnabled(Control::EndBtn, true);
@@ -479,6 +480,7 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             notice(quoted(opponentName_) + QStringLiteral("走了。"));
             view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了。棋局结束。")));
             c_.flow().gameReset(true);
+            c_.negotiations().setPreStart(false);
             view.setControlEnabled(Control::EndBtn, false);
             return;
         case MessageKind::QuitSer:

@@ -4,6 +4,8 @@
 // a question answered after the peer has gone; and answers nobody asked for.
 #include "netfixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <initializer_list>
 #include <string>
 
@@ -456,6 +458,34 @@ TEST_F(NegotiationsTest, ContinuationAccepted) {
     EXPECT_TRUE(watcherInStep());
     play({"h0g2", "i9h9"});
     EXPECT_EQ(host.canonical(), challenger.canonical());
+}
+
+TEST_F(NegotiationsTest, TheContinueCommandOffersTheChosenFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const std::string& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+        return file.fileName();
+    };
+    // A file that cannot be played is refused here, before anything is sent.
+    host.view.files = {write("bad.cnc", std::string(kInitialBoardString) + "\x10\x10END.140")};
+    host.controller->RestoreQiJuClick();
+    EXPECT_TRUE(host.view.messages.contains("象棋文件错误？"));
+    EXPECT_TRUE(host.view.enabled(Control::KaiZhanBtn));
+    settle(50);
+    EXPECT_TRUE(challenger.view.questions.isEmpty());
+
+    host.view.files = {write("game.cnc", positionText(kInitialBoardString, {"h2e2", "h9g7"}))};
+    challenger.view.answers = {true};
+    host.controller->RestoreQiJuClick();
+    ASSERT_TRUE(waitFor([&] { return host.state().networkStarted; }));
+    EXPECT_TRUE(challenger.view.questions.contains("“擂主”想续盘如棋所示，OK?"));
+    EXPECT_TRUE(host.state().networkMode);
+    EXPECT_FALSE(host.state().versusComputer);
+    EXPECT_EQ(host.canonical(), challenger.canonical());
+    play({"h0g2"});
 }
 
 TEST_F(NegotiationsTest, ContinuationWhoseLastMoveWasRedsLeavesBlackToMove) {
