@@ -237,7 +237,7 @@ void GameEnds::EndBtnClick() {
     s.sideToMove = kRed;
     s.setupMode = false;
     // The peers see an ordinary departure; a host tells its watchers first.
-    c_.network().endPressed();
+    c_.network().leave();
 }
 
 }  // namespace tamsel

@@ -350,6 +350,7 @@ void GameFlow::DirectFightClick() {
     // A search abandoned by the end of the last game may still be winding
     // down; its result must not land in the new game.
     if (!s.computerIdle) c_.computer().abandonSearch();
+    c_.network().leave();
     s.mySide = kRed;
     s.versusComputer = true;
     s.sameMachine = s.networkMode = s.networkStarted = false;

@@ -251,7 +251,7 @@ void NetworkGame::closeEndpoints(bool tellWatchers) {
     pendingClose_ = false;
 }
 
-void NetworkGame::endPressed() {
+void NetworkGame::leave() {
     watcherMode_ = false;
     awaitingPeer_ = false;
     closeEndpoints(true);

@@ -50,8 +50,10 @@ public:
     void TalkComboSend(const QString& text);
     // A local move has been recorded and shown (from, to: shown squares).
     void localMoveMade(Square from, Square to, bool gaveCheck);
-    // The end button has ended the game here; the connections go.
-    void endPressed();
+    // The game here is over for good (the end button, a new game, an
+    // immediate game against the computer): the connections go, and the
+    // peers see an ordinary departure (a host tells its watchers first).
+    void leave();
     // The window closes.
     void shutDown();
 

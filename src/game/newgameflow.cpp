@@ -53,6 +53,7 @@ void NewGameFlow::clearForNewGame() {
     // A ranked game still on the board would otherwise be lost.
     c_.ranked().storeUnfinished();
     if (!s.computerIdle) c_.computer().abandonSearch();
+    c_.network().leave();
     s.rankedGame = false;
     s.versusComputer = s.sameMachine = s.networkMode = s.networkStarted = false;
     s.guessMode = s.setupMode = s.setupDone = s.demoMode = false;

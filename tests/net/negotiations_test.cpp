@@ -470,7 +470,7 @@ TEST_F(NegotiationsTest, TheContinueCommandOffersTheChosenFile) {
         return file.fileName();
     };
     // A file that cannot be played is refused here, before anything is sent.
-    host.view.files = {write("bad.cnc", std::string(kInitialBoardString) + "\x10\x10END.140")};
+    host.view.files = {write("bad.cnc", std::string(kInitialBoardString) + "\x10\x10" "END.140")};
     host.controller->RestoreQiJuClick();
     EXPECT_TRUE(host.view.messages.contains("象棋文件错误？"));
     EXPECT_TRUE(host.view.enabled(Control::KaiZhanBtn));

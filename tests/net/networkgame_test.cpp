@@ -286,6 +286,27 @@ TEST_F(NetworkGameTest, TheChallengerEndingTheGame) {
     EXPECT_FALSE(challenger.state().networkMode);
 }
 
+TEST_F(NetworkGameTest, AGameAgainstTheComputerLeavesTheNetwork) {
+    Node host, challenger, first;
+    connectPlayers(host, challenger);
+    watch(first, "甲", host);
+    // Before the start 直接开战 is still at hand; taking it ends the ring.
+    host.controller->DirectFightClick();
+    EXPECT_TRUE(host.state().versusComputer);
+    EXPECT_FALSE(host.net().isHost());
+    ASSERT_TRUE(waitFor([&] { return !challenger.state().networkMode && !first.state().networkMode; }));
+    EXPECT_TRUE(first.view.chatTexts().contains("“擂主”走了。"));
+    // The same with a new game from the dialog, on the challenger's side.
+    Node host2, challenger2;
+    connectPlayers(host2, challenger2);
+    NewGameChoice choice;
+    choice.accepted = true;
+    challenger2.view.newGameChoices = {choice};
+    challenger2.controller->NewGameClick();
+    EXPECT_TRUE(challenger2.state().versusComputer);
+    ASSERT_TRUE(waitFor([&] { return !host2.state().networkMode; }));
+}
+
 TEST_F(NetworkGameTest, AnUnreachableHostLeavesTheWaitingDialogUpUntilEsc) {
     // A port nobody listens on: take one and give it back.
     quint16 closedPort;
