@@ -36,7 +36,9 @@ struct Node {
     std::unique_ptr<GameController> controller;
 };
 
-Square sq(const char* name) { return makeSquare(9 - (name[1] - '0'), name[0] - 'a'); }
+Square sq(const char* name) {
+    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
+}
 
 // A host and a challenger in a started game.
 struct Ring {
@@ -46,8 +48,10 @@ struct Ring {
         challenger.controller->setNetworkPort(host.controller->networkListeningPort());
         challenger.controller->startNetworkRole(NetworkRole::Challenger, QStringLiteral("乙"),
                                                 QStringLiteral("127.0.0.1"));
-        pumpUntil([&] { return host.controller->state().networkMode &&
-                               challenger.controller->state().networkMode; });
+        pumpUntil([&] {
+            return host.controller->state().networkMode &&
+                   challenger.controller->state().networkMode;
+        });
         start();
     }
     void start() {
@@ -64,8 +68,10 @@ struct Ring {
         host.view.answers = {true};
         challenger.view.answers = {true};
         host.controller->DrawItemClick();
-        pumpUntil([&] { return !challenger.controller->state().networkStarted &&
-                               !host.controller->state().networkStarted; });
+        pumpUntil([&] {
+            return !challenger.controller->state().networkStarted &&
+                   !host.controller->state().networkStarted;
+        });
         host.controller->ChessTimerTimer();
         challenger.controller->ChessTimerTimer();
         start();
@@ -99,8 +105,10 @@ void BM_MoveLatency(benchmark::State& state) {
         const int before = receiver.controller->state().history.count;
         click(mover, moves[ply % 4][0]);
         click(mover, moves[ply % 4][1]);
-        pumpUntil([&] { return receiver.view.animations.size() > 0 &&
-                               receiver.controller->state().history.count == before + 1; });
+        pumpUntil([&] {
+            return receiver.view.animations.size() > 0 &&
+                   receiver.controller->state().history.count == before + 1;
+        });
         ++ply;
     }
     state.SetLabel("click on one side to the move on the other's board");
@@ -171,7 +179,12 @@ void BM_ChatRelayToTenPeers(benchmark::State& state) {
     state.SetItemsProcessed(relayed);
     state.SetLabel("lines passed on (each to 9 peers)");
 }
-BENCHMARK(BM_ChatRelayToTenPeers)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ChatRelayToTenPeers)
+    ->Arg(1)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 

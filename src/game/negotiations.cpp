@@ -11,9 +11,13 @@ namespace tamsel {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-QByteArray answer(MessageKind kind) { return encodeMessage(kind); }
+QByteArray answer(MessageKind kind) {
+    return encodeMessage(kind);
+}
 
 std::string canonicalString(const GameState& s) {
     EngineBoard canonical = s.board;
@@ -65,9 +69,9 @@ void Negotiations::setPreStart(bool enabled) {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     s.startEnabled = enabled;
-    for (Control control : {Control::KaiZhanBtn, Control::RedBtn, Control::BlackBtn,
-                            Control::Com_Red, Control::Com_Black, Control::BaiJu,
-                            Control::RangZi, Control::RestoreQiJu}) {
+    for (Control control :
+         {Control::KaiZhanBtn, Control::RedBtn, Control::BlackBtn, Control::Com_Red,
+          Control::Com_Black, Control::BaiJu, Control::RangZi, Control::RestoreQiJu}) {
         view.setControlEnabled(control, enabled);
     }
 }
@@ -100,7 +104,6 @@ void Negotiations::gameEnded() {
 void Negotiations::forget() {
     takeBacksAsked_ = drawsAsked_ = 0;
     swapAsked_ = setupAsked_ = continuationAsked_ = startSent_ = begun_ = false;
-    continuation_.clear();
 }
 
 QByteArray Negotiations::received(const Message& message) {
@@ -110,35 +113,72 @@ QByteArray Negotiations::received(const Message& message) {
     // requests that cross are both refused.
     if (swapAsked_ || setupAsked_ || continuationAsked_) {
         switch (message.kind) {
-            case MessageKind::SwapAsk: return answer(MessageKind::SwapNo);
-            case MessageKind::SetupAsk: return answer(MessageKind::SetupNo);
-            case MessageKind::Start: return answer(MessageKind::HandicapRefused);
+            case MessageKind::SwapAsk:
+                return answer(MessageKind::SwapNo);
+            case MessageKind::SetupAsk:
+                return answer(MessageKind::SetupNo);
+            case MessageKind::Start:
+                return answer(MessageKind::HandicapRefused);
             case MessageKind::Position:
                 return c_.state().setupDone ? QByteArray() : answer(MessageKind::ContinueNo);
-            default: break;
+            default:
+                break;
         }
     }
     switch (message.kind) {
-        case MessageKind::TakeBackAsk: return takeBackAsked();
-        case MessageKind::TakeBackYes: takeBackAnswered(true); return {};
-        case MessageKind::TakeBackNo: takeBackAnswered(false); return {};
-        case MessageKind::DrawAsk: return drawOffered();
-        case MessageKind::DrawYes: drawAnswered(true); return {};
-        case MessageKind::DrawNo: drawAnswered(false); return {};
-        case MessageKind::Resign: resignReceived(); return {};
-        case MessageKind::SwapAsk: return swapAsked();
-        case MessageKind::SwapYes: swapAnswered(true); return {};
-        case MessageKind::SwapNo: swapAnswered(false); return {};
-        case MessageKind::Start: return startReceived(message.payload);
-        case MessageKind::HandicapRefused: handicapRefused(); return {};
-        case MessageKind::Started: startAcknowledged(); return {};
-        case MessageKind::Position: return positionReceived(message.payload);
-        case MessageKind::ContinueYes: continuationAnswered(true); return {};
-        case MessageKind::ContinueNo: continuationAnswered(false); return {};
-        case MessageKind::SetupAsk: return setupAsked();
-        case MessageKind::SetupYes: setupAnswered(true); return {};
-        case MessageKind::SetupNo: setupAnswered(false); return {};
-        default: return {};
+        case MessageKind::TakeBackAsk:
+            return takeBackAsked();
+        case MessageKind::TakeBackYes:
+            takeBackAnswered(true);
+            return {};
+        case MessageKind::TakeBackNo:
+            takeBackAnswered(false);
+            return {};
+        case MessageKind::DrawAsk:
+            return drawOffered();
+        case MessageKind::DrawYes:
+            drawAnswered(true);
+            return {};
+        case MessageKind::DrawNo:
+            drawAnswered(false);
+            return {};
+        case MessageKind::Resign:
+            resignReceived();
+            return {};
+        case MessageKind::SwapAsk:
+            return swapAsked();
+        case MessageKind::SwapYes:
+            swapAnswered(true);
+            return {};
+        case MessageKind::SwapNo:
+            swapAnswered(false);
+            return {};
+        case MessageKind::Start:
+            return startReceived(message.payload);
+        case MessageKind::HandicapRefused:
+            handicapRefused();
+            return {};
+        case MessageKind::Started:
+            startAcknowledged();
+            return {};
+        case MessageKind::Position:
+            return positionReceived(message.payload);
+        case MessageKind::ContinueYes:
+            continuationAnswered(true);
+            return {};
+        case MessageKind::ContinueNo:
+            continuationAnswered(false);
+            return {};
+        case MessageKind::SetupAsk:
+            return setupAsked();
+        case MessageKind::SetupYes:
+            setupAnswered(true);
+            return {};
+        case MessageKind::SetupNo:
+            setupAnswered(false);
+            return {};
+        default:
+            return {};
     }
 }
 
@@ -284,7 +324,8 @@ void Negotiations::ownHalfInColour() {
 QByteArray Negotiations::swapAsked() {
     GameState& s = c_.mutableState();
     settlePendingEnd();
-    if (s.networkStarted || s.history.count > 0) return {};
+    // Too late once play has begun here: the asker hears no, not nothing.
+    if (s.networkStarted || s.history.count > 0) return answer(MessageKind::SwapNo);
     const std::optional<bool> yes = askUser("想交换棋子,行不行？");
     if (!yes) return {};
     if (!*yes) return answer(MessageKind::SwapNo);
@@ -429,7 +470,7 @@ void Negotiations::askSetup() {
 QByteArray Negotiations::setupAsked() {
     GameState& s = c_.mutableState();
     settlePendingEnd();
-    if (s.networkStarted || s.history.count > 0) return {};
+    if (s.networkStarted || s.history.count > 0) return answer(MessageKind::SetupNo);
     const std::optional<bool> yes = askUser("想摆个棋局下棋,ok?");
     if (!yes) return {};
     if (!*yes) return answer(MessageKind::SetupNo);
@@ -540,10 +581,9 @@ bool Negotiations::offerContinuation(const std::string& positionText) {
     settlePendingEnd();
     sideBeforeContinuation_ = s.mySide;
     loadGame(*game, true);
-    continuation_ = positionText;
     continuationAsked_ = true;
-    c_.network().sendToOpponent(encodeMessage(MessageKind::Position,
-                                              QByteArray::fromStdString(positionText)));
+    c_.network().sendToOpponent(
+        encodeMessage(MessageKind::Position, QByteArray::fromStdString(positionText)));
     notice(QStringLiteral("等待对方的回应..."));
     setPreStart(false);
     c_.flow().redraw(true);
@@ -560,7 +600,6 @@ void Negotiations::restoreOwnHalf(Colour side) {
     s.history.count = 0;
     c_.view().clearMoveList();
     c_.flow().redraw(true);
-    continuation_.clear();
 }
 
 void Negotiations::continuedGameStarts(const char* heading) {
@@ -589,18 +628,17 @@ void Negotiations::continuedGameStarts(const char* heading) {
 QByteArray Negotiations::positionReceived(QByteArrayView text) {
     GameState& s = c_.mutableState();
     settlePendingEnd();
-    if (s.networkStarted) return {};
     const bool setupStart = s.setupDone;
-    const std::optional<PositionTextGame> game = readPositionText(
-        std::string_view(text.data(), static_cast<std::size_t>(text.size())), true,
-        c_.flow().playedMoveExtra());
+    if (s.networkStarted) return setupStart ? QByteArray() : answer(MessageKind::ContinueNo);
+    const std::optional<PositionTextGame> game =
+        readPositionText(std::string_view(text.data(), static_cast<std::size_t>(text.size())), true,
+                         c_.flow().playedMoveExtra());
     if (!game) {
         // Refused before anything changed; the asker learns it at once.
         notice(QStringLiteral("中国象棋文件错误？"));
         return setupStart ? QByteArray() : answer(MessageKind::ContinueNo);
     }
     sideBeforeContinuation_ = s.mySide;
-    continuation_ = text.toByteArray().toStdString();
     loadGame(*game, false);
     if (!setupStart) {
         const std::optional<bool> yes = askUser("想续盘如棋所示，OK?");

@@ -24,12 +24,12 @@ public:
     explicit Negotiations(GameController& controller) : c_(controller) {}
 
     // The local commands in a network game.
-    void startPressed();   // KaiZhanBtn
-    void askTakeBack();    // RepentBtn, with a move to take back
-    void offerDraw();      // the draw item, after its confirmation
-    void resigned();       // the resign item, after its confirmation
+    void startPressed();              // KaiZhanBtn
+    void askTakeBack();               // RepentBtn, with a move to take back
+    void offerDraw();                 // the draw item, after its confirmation
+    void resigned();                  // the resign item, after its confirmation
     void sidePressed(Colour colour);  // the side button of `colour`
-    void askSetup();       // the set-up command
+    void askSetup();                  // the set-up command
     // The continue command: the chosen game file's position text is shown
     // here and offered to the peer. False, with nothing changed or sent,
     // when the text cannot be played.
@@ -101,7 +101,6 @@ private:
     // The colour before a continuation was offered or received; it comes
     // back when the continuation is refused.
     Colour sideBeforeContinuation_ = kRed;
-    std::string continuation_;
 };
 
 }  // namespace tamsel

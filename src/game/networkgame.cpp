@@ -35,15 +35,17 @@ QString plainLine(const QString& text) {
             case QChar::Other_Control:
             case QChar::Other_Format:
             case QChar::Separator_Line:
-            case QChar::Separator_Paragraph: c = QLatin1Char(' '); break;
-            default: break;
+            case QChar::Separator_Paragraph:
+                c = QLatin1Char(' ');
+                break;
+            default:
+                break;
         }
     }
     return out;
 }
 
-NetworkGame::NetworkGame(GameController& controller)
-    : c_(controller), port_(configuredNetPort()) {
+NetworkGame::NetworkGame(GameController& controller) : c_(controller), port_(configuredNetPort()) {
     connect(&ServerSocket1, &ServerSocket::clientConnect, this,
             &NetworkGame::ServerSocket1ClientConnect);
     connect(&ServerSocket1, &ServerSocket::clientRead, this, &NetworkGame::ServerSocket1ClientRead);
@@ -52,18 +54,18 @@ NetworkGame::NetworkGame(GameController& controller)
                 const PeerConnection* id = connection;
                 c_.gate().whenFree([this, id] { ServerSocket1ClientDisconnect(id); });
             });
-    connect(&ClientSocket1, &ClientSocket::connected, this, [this] {
-        c_.gate().whenFree([this] { ClientSocket1Connect(); });
-    });
+    connect(&ClientSocket1, &ClientSocket::connected, this,
+            [this] { c_.gate().whenFree([this] { ClientSocket1Connect(); }); });
     connect(&ClientSocket1, &ClientSocket::read, this, [this](const QByteArray& text) {
         c_.gate().whenFree([this, text] { ClientSocket1Read(text); });
     });
-    connect(&ClientSocket1, &ClientSocket::disconnected, this, [this] {
-        c_.gate().whenFree([this] { ClientSocket1Disconnect(); });
-    });
+    connect(&ClientSocket1, &ClientSocket::disconnected, this,
+            [this] { c_.gate().whenFree([this] { ClientSocket1Disconnect(); }); });
 }
 
-NetworkGame::~NetworkGame() { shutDown(); }
+NetworkGame::~NetworkGame() {
+    shutDown();
+}
 
 void NetworkGame::setHoldMs(int ms) {
     ServerSocket1.setHoldMs(ms);
@@ -110,9 +112,15 @@ void NetworkGame::startRole(NetworkRole role, const QString& name,
 
     awaitingPeer_ = true;
     switch (role) {
-        case NetworkRole::Host: startHost(name); break;
-        case NetworkRole::Challenger: joinAsChallenger(name, address); break;
-        case NetworkRole::Watcher: joinAsWatcher(name, address); break;
+        case NetworkRole::Host:
+            startHost(name);
+            break;
+        case NetworkRole::Challenger:
+            joinAsChallenger(name, address);
+            break;
+        case NetworkRole::Watcher:
+            joinAsWatcher(name, address);
+            break;
     }
 }
 
@@ -179,7 +187,8 @@ void NetworkGame::joinAsWatcher(const QString& name, const std::optional<QString
     watcherMode_ = true;
     std::optional<QString> typed = address;
     if (!typed) {
-        typed = view.promptText(TextPrompt{shown("请输入主机地址"), shown("地址或名称:"), hostAddress_});
+        typed = view.promptText(
+            TextPrompt{shown("请输入主机地址"), shown("地址或名称:"), hostAddress_});
     }
     if (!typed) {
         // A cancelled attempt leaves no trace: a later challenger attempt
@@ -233,8 +242,8 @@ void NetworkGame::finishRoleStart() {
     view.clearMoveList();
     s.guessMode = s.studyMode = s.choicePending = false;
     view.setControlEnabled(Control::BookMenus, false);
-    for (Control control : {Control::ReadLabel, Control::NextLabel, Control::BackLabel,
-                            Control::ZiDong}) {
+    for (Control control :
+         {Control::ReadLabel, Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
         view.setControlEnabled(control, false);
     }
     view.setControlEnabled(Control::EndBtn, true);
@@ -443,7 +452,9 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
     if (!message) return;
     const QByteArray& payload = message->payload;
     switch (message->kind) {
-        case MessageKind::Server: serverGreeting(peerName(payload)); return;
+        case MessageKind::Server:
+            serverGreeting(peerName(payload));
+            return;
         case MessageKind::Client:
             if (watcherMode_) welcomed(payload);
             return;
@@ -454,7 +465,8 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             if (s.networkMode) showRelayedWatcherLine(payload);
             return;
         case MessageKind::TalkEne:
-            if (s.networkMode) view.addChatLine(plainLine(payloadText(payload)), ChatKind::Opponent);
+            if (s.networkMode)
+                view.addChatLine(plainLine(payloadText(payload)), ChatKind::Opponent);
             return;
         case MessageKind::HaveOne:
             notice(QStringLiteral("已经有攻擂者了,自己可以作为旁观者加入!"));
@@ -472,7 +484,8 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             return;
         case MessageKind::QuitWat:
             if (s.networkMode) {
-                notice(QStringLiteral("旁观者") + quoted(peerName(payload)) + QStringLiteral("走了。"));
+                notice(QStringLiteral("旁观者") + quoted(peerName(payload)) +
+                       QStringLiteral("走了。"));
             }
             return;
         case MessageKind::QuitCli:

@@ -12,9 +12,13 @@ namespace tamsel {
 
 namespace {
 
-char digit(int value) { return static_cast<char>('0' + value); }
+char digit(int value) {
+    return static_cast<char>('0' + value);
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

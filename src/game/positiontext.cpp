@@ -42,8 +42,8 @@ std::optional<PositionTextGame> readPositionText(std::string_view text, bool hal
         if (!isLegalMove(game.board, game.history, from, to, mover, t)) return std::nullopt;
         game.moveTexts.push_back(MoveText(game.board, from, to));
         transformBoard(game.board, t);
-        const bool played =
-            playMove(game.board, game.history, transformSquare(from, t), transformSquare(to, t), extra);
+        const bool played = playMove(game.board, game.history, transformSquare(from, t),
+                                     transformSquare(to, t), extra);
         transformBoard(game.board, t);
         if (!played) return std::nullopt;
         previousMover = mover;

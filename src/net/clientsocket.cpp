@@ -6,7 +6,9 @@ namespace tamsel {
 
 ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {}
 
-ClientSocket::~ClientSocket() { close(); }
+ClientSocket::~ClientSocket() {
+    close();
+}
 
 void ClientSocket::open(const QString& host, quint16 port) {
     close();

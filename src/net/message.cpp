@@ -18,56 +18,39 @@ struct KindEntry {
 
 // Every kind with its word; the words are distinct and none begins another.
 constexpr std::array<KindEntry, 33> kKinds{{
-    {MessageKind::Server, "Server"},
-    {MessageKind::Enemy, "Enemy"},
-    {MessageKind::Watcher, "Watcher"},
-    {MessageKind::Client, "Client"},
-    {MessageKind::HaveOne, "HaveOne"},
-    {MessageKind::NotBegin, "NotBegin"},
-    {MessageKind::QuitWat, "QuitWat"},
-    {MessageKind::QuitCli, "QuitCli"},
-    {MessageKind::QuitSer, "QuitSer"},
-    {MessageKind::TalkEne, "TalkEne"},
-    {MessageKind::TalkSer, "TalkSer"},
-    {MessageKind::TalkWat, "TalkWat"},
-    {MessageKind::ToWQiMian, "ToWQiMian"},
-    {MessageKind::Move, "000"},
-    {MessageKind::TakeBackAsk, "ddd"},
-    {MessageKind::TakeBackYes, "eee"},
-    {MessageKind::TakeBackNo, "fff"},
-    {MessageKind::DrawAsk, "ggg"},
-    {MessageKind::DrawYes, "hhh"},
-    {MessageKind::DrawNo, "iii"},
-    {MessageKind::Resign, "jjj"},
-    {MessageKind::SwapAsk, "111"},
-    {MessageKind::SwapYes, "222"},
-    {MessageKind::SwapNo, "333"},
-    {MessageKind::Start, "444"},
-    {MessageKind::HandicapRefused, "555"},
-    {MessageKind::Started, "666"},
-    {MessageKind::Position, "777"},
-    {MessageKind::ContinueYes, "888"},
-    {MessageKind::ContinueNo, "999"},
-    {MessageKind::SetupAsk, "aaa"},
-    {MessageKind::SetupYes, "bbb"},
+    {MessageKind::Server, "Server"},       {MessageKind::Enemy, "Enemy"},
+    {MessageKind::Watcher, "Watcher"},     {MessageKind::Client, "Client"},
+    {MessageKind::HaveOne, "HaveOne"},     {MessageKind::NotBegin, "NotBegin"},
+    {MessageKind::QuitWat, "QuitWat"},     {MessageKind::QuitCli, "QuitCli"},
+    {MessageKind::QuitSer, "QuitSer"},     {MessageKind::TalkEne, "TalkEne"},
+    {MessageKind::TalkSer, "TalkSer"},     {MessageKind::TalkWat, "TalkWat"},
+    {MessageKind::ToWQiMian, "ToWQiMian"}, {MessageKind::Move, "000"},
+    {MessageKind::TakeBackAsk, "ddd"},     {MessageKind::TakeBackYes, "eee"},
+    {MessageKind::TakeBackNo, "fff"},      {MessageKind::DrawAsk, "ggg"},
+    {MessageKind::DrawYes, "hhh"},         {MessageKind::DrawNo, "iii"},
+    {MessageKind::Resign, "jjj"},          {MessageKind::SwapAsk, "111"},
+    {MessageKind::SwapYes, "222"},         {MessageKind::SwapNo, "333"},
+    {MessageKind::Start, "444"},           {MessageKind::HandicapRefused, "555"},
+    {MessageKind::Started, "666"},         {MessageKind::Position, "777"},
+    {MessageKind::ContinueYes, "888"},     {MessageKind::ContinueNo, "999"},
+    {MessageKind::SetupAsk, "aaa"},        {MessageKind::SetupYes, "bbb"},
     {MessageKind::SetupNo, "ccc"},
 }};
 
-#define TAMSEL_GAME_KINDS                                                                   \
-    MessageKind::Move, MessageKind::TakeBackAsk, MessageKind::TakeBackYes,                  \
-        MessageKind::TakeBackNo, MessageKind::DrawAsk, MessageKind::DrawYes,                \
-        MessageKind::DrawNo, MessageKind::Resign, MessageKind::SwapAsk, MessageKind::SwapYes, \
-        MessageKind::SwapNo, MessageKind::Start, MessageKind::HandicapRefused,              \
-        MessageKind::Started, MessageKind::Position, MessageKind::ContinueYes,              \
-        MessageKind::ContinueNo, MessageKind::SetupAsk, MessageKind::SetupYes,              \
-        MessageKind::SetupNo
+#define TAMSEL_GAME_KINDS                                                                         \
+    MessageKind::Move, MessageKind::TakeBackAsk, MessageKind::TakeBackYes,                        \
+        MessageKind::TakeBackNo, MessageKind::DrawAsk, MessageKind::DrawYes, MessageKind::DrawNo, \
+        MessageKind::Resign, MessageKind::SwapAsk, MessageKind::SwapYes, MessageKind::SwapNo,     \
+        MessageKind::Start, MessageKind::HandicapRefused, MessageKind::Started,                   \
+        MessageKind::Position, MessageKind::ContinueYes, MessageKind::ContinueNo,                 \
+        MessageKind::SetupAsk, MessageKind::SetupYes, MessageKind::SetupNo
 
 constexpr MessageKind kHostOrder[] = {MessageKind::Enemy, MessageKind::Watcher,
                                       MessageKind::TalkWat, MessageKind::TalkEne,
                                       TAMSEL_GAME_KINDS};
 
-#define TAMSEL_CLIENT_KINDS                                                                    \
-    MessageKind::Server, MessageKind::Client, MessageKind::Watcher, MessageKind::TalkWat,      \
+#define TAMSEL_CLIENT_KINDS                                                                      \
+    MessageKind::Server, MessageKind::Client, MessageKind::Watcher, MessageKind::TalkWat,        \
         MessageKind::TalkEne, MessageKind::HaveOne, MessageKind::NotBegin, MessageKind::TalkSer, \
         MessageKind::QuitWat, MessageKind::QuitCli, MessageKind::QuitSer
 
@@ -78,7 +61,9 @@ constexpr MessageKind kWatcherOrder[] = {TAMSEL_CLIENT_KINDS, MessageKind::ToWQi
 #undef TAMSEL_GAME_KINDS
 #undef TAMSEL_CLIENT_KINDS
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Whether `text`, a non-empty tail, is the first part of "tmsl" + a word
 // without being a whole one.
@@ -155,9 +140,15 @@ std::optional<Message> parseMessage(QByteArrayView text, std::span<const Message
     return std::nullopt;
 }
 
-std::span<const MessageKind> hostOrder() { return kHostOrder; }
-std::span<const MessageKind> challengerOrder() { return kChallengerOrder; }
-std::span<const MessageKind> watcherOrder() { return kWatcherOrder; }
+std::span<const MessageKind> hostOrder() {
+    return kHostOrder;
+}
+std::span<const MessageKind> challengerOrder() {
+    return kChallengerOrder;
+}
+std::span<const MessageKind> watcherOrder() {
+    return kWatcherOrder;
+}
 
 QByteArray movePayload(int from, int to) {
     const auto digit = [](int value) { return static_cast<char>('0' + value); };
@@ -215,13 +206,16 @@ bool mayBeIncomplete(QByteArrayView text) {
     if (!kind) return false;
     const QByteArrayView payload = text.sliced(kPrefix.size() + qstrlen(kindWord(*kind)));
     switch (*kind) {
-        case MessageKind::Move: return payload.size() < 4;
-        case MessageKind::ToWQiMian: return !positionUpdateWhole(payload);
+        case MessageKind::Move:
+            return payload.size() < 4;
+        case MessageKind::ToWQiMian:
+            return !positionUpdateWhole(payload);
         case MessageKind::Client: {
             const qsizetype separator = payload.indexOf(kFieldSeparator);
             return separator < 0 || !positionUpdateWhole(payload.sliced(separator + 1));
         }
-        case MessageKind::Position: return !positionTextEnded(payload);
+        case MessageKind::Position:
+            return !positionTextEnded(payload);
         // Names, chat lines and the handicap list have no visible end.
         case MessageKind::Server:
         case MessageKind::Enemy:
@@ -230,8 +224,10 @@ bool mayBeIncomplete(QByteArrayView text) {
         case MessageKind::TalkEne:
         case MessageKind::TalkSer:
         case MessageKind::TalkWat:
-        case MessageKind::Start: return true;
-        default: return false;
+        case MessageKind::Start:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -250,8 +246,11 @@ QString neutralisedFreeText(const QString& text) {
             case QChar::Other_Control:
             case QChar::Other_Format:
             case QChar::Separator_Line:
-            case QChar::Separator_Paragraph: c = QLatin1Char(' '); break;
-            default: break;
+            case QChar::Separator_Paragraph:
+                c = QLatin1Char(' ');
+                break;
+            default:
+                break;
         }
     }
     static const QString kFullWidthPrefix = QStringLiteral("ｔｍｓｌ");

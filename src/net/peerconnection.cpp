@@ -60,7 +60,9 @@ bool PeerConnection::isConnected() const {
     return !closedByUs_ && !ended_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
-QString PeerConnection::peerAddress() const { return socket_->peerAddress().toString(); }
+QString PeerConnection::peerAddress() const {
+    return socket_->peerAddress().toString();
+}
 
 void PeerConnection::readChunk() {
     const QByteArray chunk = socket_->read(kReadChunk);

@@ -10,16 +10,22 @@ ServerSocket::ServerSocket(QObject* parent) : QObject(parent), server_(new QTcpS
     connect(server_, &QTcpServer::newConnection, this, &ServerSocket::accept);
 }
 
-ServerSocket::~ServerSocket() { close(); }
+ServerSocket::~ServerSocket() {
+    close();
+}
 
 bool ServerSocket::listen(quint16 port) {
     if (server_->isListening()) return true;
     return server_->listen(QHostAddress::Any, port);
 }
 
-bool ServerSocket::isListening() const { return server_->isListening(); }
+bool ServerSocket::isListening() const {
+    return server_->isListening();
+}
 
-quint16 ServerSocket::port() const { return server_->serverPort(); }
+quint16 ServerSocket::port() const {
+    return server_->serverPort();
+}
 
 void ServerSocket::accept() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {

@@ -6,10 +6,9 @@
 // is the start position with the recorded moves played, and it stays the
 // mirror of the other player's board where a real player is on the far end.
 // Fixed seeds and counts keep each run the same and short.
-#include "netfixture.h"
-
 #include <random>
 
+#include "netfixture.h"
 #include "rules/movegen.h"
 
 namespace tamsel {
@@ -23,17 +22,23 @@ using test::sq;
 using test::waitFor;
 
 constexpr MessageKind kAllKinds[] = {
-    MessageKind::Server,      MessageKind::Enemy,       MessageKind::Watcher,
-    MessageKind::Client,      MessageKind::HaveOne,     MessageKind::NotBegin,
-    MessageKind::QuitWat,     MessageKind::QuitCli,     MessageKind::QuitSer,
-    MessageKind::TalkEne,     MessageKind::TalkSer,     MessageKind::TalkWat,
-    MessageKind::ToWQiMian,   MessageKind::Move,        MessageKind::TakeBackAsk,
-    MessageKind::TakeBackYes, MessageKind::TakeBackNo,  MessageKind::DrawAsk,
-    MessageKind::DrawYes,     MessageKind::DrawNo,      MessageKind::Resign,
-    MessageKind::SwapAsk,     MessageKind::SwapYes,     MessageKind::SwapNo,
-    MessageKind::Start,       MessageKind::HandicapRefused, MessageKind::Started,
-    MessageKind::Position,    MessageKind::ContinueYes, MessageKind::ContinueNo,
-    MessageKind::SetupAsk,    MessageKind::SetupYes,    MessageKind::SetupNo,
+    MessageKind::Server,      MessageKind::Enemy,
+    MessageKind::Watcher,     MessageKind::Client,
+    MessageKind::HaveOne,     MessageKind::NotBegin,
+    MessageKind::QuitWat,     MessageKind::QuitCli,
+    MessageKind::QuitSer,     MessageKind::TalkEne,
+    MessageKind::TalkSer,     MessageKind::TalkWat,
+    MessageKind::ToWQiMian,   MessageKind::Move,
+    MessageKind::TakeBackAsk, MessageKind::TakeBackYes,
+    MessageKind::TakeBackNo,  MessageKind::DrawAsk,
+    MessageKind::DrawYes,     MessageKind::DrawNo,
+    MessageKind::Resign,      MessageKind::SwapAsk,
+    MessageKind::SwapYes,     MessageKind::SwapNo,
+    MessageKind::Start,       MessageKind::HandicapRefused,
+    MessageKind::Started,     MessageKind::Position,
+    MessageKind::ContinueYes, MessageKind::ContinueNo,
+    MessageKind::SetupAsk,    MessageKind::SetupYes,
+    MessageKind::SetupNo,
 };
 
 class Fuzzer {
@@ -117,7 +122,8 @@ public:
                 return wireText(QStringLiteral("名字%1").arg(below(100)));
             case MessageKind::TalkWat:
                 return wireText(QStringLiteral("丙")) + kFieldSeparator + "line";
-            default: return {};
+            default:
+                return {};
         }
     }
 
@@ -133,11 +139,22 @@ public:
             case 0:  // a flipped byte
                 if (!bytes.isEmpty()) bytes[below(bytes.size())] = char(below(256));
                 break;
-            case 1: bytes.truncate(below(bytes.size() + 1)); break;
-            case 2: bytes += bytes.mid(below(bytes.size() + 1)); break;
-            case 3: bytes.insert(below(bytes.size() + 1), QByteArray(below(5), char(below(256)))); break;
-            case 4: bytes = QByteArray(below(40), 0); for (char& c : bytes) c = char(below(256)); break;
-            default: bytes.prepend(QByteArray(below(6), 'x')); break;
+            case 1:
+                bytes.truncate(below(bytes.size() + 1));
+                break;
+            case 2:
+                bytes += bytes.mid(below(bytes.size() + 1));
+                break;
+            case 3:
+                bytes.insert(below(bytes.size() + 1), QByteArray(below(5), char(below(256))));
+                break;
+            case 4:
+                bytes = QByteArray(below(40), 0);
+                for (char& c : bytes) c = char(below(256));
+                break;
+            default:
+                bytes.prepend(QByteArray(below(6), 'x'));
+                break;
         }
     }
 
@@ -184,8 +201,8 @@ public:
         }
         if (!(replay == canonical)) {
             return ::testing::AssertionFailure()
-                   << "board " << boardString(canonical) << " is not the start "
-                   << s.startPosition << " with " << s.history.count << " moves";
+                   << "board " << boardString(canonical) << " is not the start " << s.startPosition
+                   << " with " << s.history.count << " moves";
         }
     }
     return ::testing::AssertionSuccess();
@@ -256,8 +273,9 @@ TEST_P(SeededFuzzTest, AWatcherUnderFireFromItsHost) {
     join(watcher, NetworkRole::Watcher, "丙");
     ASSERT_TRUE(raw.accepted());
     raw.send(encodeMessage(MessageKind::Server, QStringLiteral("甲")));
-    raw.send(encodeMessage(MessageKind::Client, QByteArray("乙\x13") +
-                                                     QByteArray(kInitialBoardString.data(), 90) + "11"));
+    raw.send(
+        encodeMessage(MessageKind::Client,
+                      QByteArray("乙\x13") + QByteArray(kInitialBoardString.data(), 90) + "11"));
     ASSERT_TRUE(waitFor([&] { return watcher.state().networkMode; }));
     answerRandomly(watcher, fuzz);
     for (int i = 0; i < 3000 && watcher.state().networkMode; ++i) {

@@ -3,10 +3,10 @@
 // the two players go on moving. Nothing may be lost, every writer's lines
 // arrive in the order written, and the moves keep arriving in between. The
 // count of lines is fixed; the rate the host relayed is printed, not judged.
-#include "netfixture.h"
-
 #include <QElapsedTimer>
 #include <map>
+
+#include "netfixture.h"
 
 namespace tamsel {
 namespace {
@@ -52,9 +52,8 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
     };
 
     // The players' moves, as red sees the board; red is the host.
-    const char* moves[][2] = {{"h2", "e2"}, {"h9", "g7"}, {"h0", "g2"}, {"i9", "h9"},
-                              {"i0", "h0"}, {"b9", "c7"}, {"b2", "c2"}, {"b7", "b3"},
-                              {"b0", "a2"}, {"a9", "b9"}};
+    const char* moves[][2] = {{"h2", "e2"}, {"h9", "g7"}, {"h0", "g2"}, {"i9", "h9"}, {"i0", "h0"},
+                              {"b9", "c7"}, {"b2", "c2"}, {"b7", "b3"}, {"b0", "a2"}, {"a9", "b9"}};
     int played = 0;
 
     QElapsedTimer clock;
@@ -80,12 +79,14 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
             }
         }
     }
-    ASSERT_TRUE(waitFor([&] {
-        for (const Node* n : all) {
-            if (!complete(*n)) return false;
-        }
-        return true;
-    }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const Node* n : all) {
+                if (!complete(*n)) return false;
+            }
+            return true;
+        },
+        60000));
     const double seconds = clock.elapsed() / 1000.0;
 
     // Every writer's lines, all of them, in order, at every peer.
@@ -94,7 +95,8 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
         ASSERT_EQ(int(bySender.size()), peers) << "peer " << p;
         for (const auto& [sender, numbers] : bySender) {
             ASSERT_EQ(int(numbers.size()), kLinesEach) << p << " from " << sender;
-            for (int i = 0; i < kLinesEach; ++i) ASSERT_EQ(numbers[i], i) << p << " from " << sender;
+            for (int i = 0; i < kLinesEach; ++i)
+                ASSERT_EQ(numbers[i], i) << p << " from " << sender;
         }
     }
     // The moves went through the flood.
@@ -112,9 +114,10 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
     // its own lines go to all 10.
     const int relayed = (1 + kWatchers) * kLinesEach;
     const int written = kLinesEach * (kWatchers + kWatchers * kWatchers + 1 + kWatchers);
-    std::printf("[ load     ] %d chat lines from %d peers in %.2f s: the host relayed %.0f "
-                "lines/s (%.0f messages written/s); %d moves played meanwhile\n",
-                peers * kLinesEach, peers, seconds, relayed / seconds, written / seconds, played);
+    std::printf(
+        "[ load     ] %d chat lines from %d peers in %.2f s: the host relayed %.0f "
+        "lines/s (%.0f messages written/s); %d moves played meanwhile\n",
+        peers * kLinesEach, peers, seconds, relayed / seconds, written / seconds, played);
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // The wire: message words, the recognition rule, the two dispatch orders,
 // and how the reader cuts glued reads and joins split ones.
+#include "net/message.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 
-#include "net/message.h"
 #include "net/messagereader.h"
 
 namespace tamsel {
 namespace {
 
-QByteArray bytes(const char* text) { return QByteArray(text); }
+QByteArray bytes(const char* text) {
+    return QByteArray(text);
+}
 
 TEST(Message, EncodesPrefixWordAndGbkPayload) {
     EXPECT_EQ(encodeMessage(MessageKind::Move, QByteArrayView("4736")), bytes("tmsl0004736"));
@@ -31,9 +34,9 @@ TEST(Message, KindWordMustStartAtCharacterOneToFive) {
         const char* payload;
     } cases[] = {
         {"tmsl0004736", MessageKind::Move, true, "4736"},
-        {"0004736", MessageKind::Move, true, "4736"},         // at position 1
-        {"xxxx0004736", MessageKind::Move, true, "4736"},     // another prefix
-        {"xxxxx0004736", MessageKind::Move, false, ""},       // position 6
+        {"0004736", MessageKind::Move, true, "4736"},      // at position 1
+        {"xxxx0004736", MessageKind::Move, true, "4736"},  // another prefix
+        {"xxxxx0004736", MessageKind::Move, false, ""},    // position 6
         {"tmslTalkEne hi Server", MessageKind::Server, false, ""},
         {"tmslTalkEne hi Server", MessageKind::TalkEne, true, " hi Server"},
         {"tmslTalkEnetmslServer", MessageKind::Server, false, ""},
@@ -93,13 +96,17 @@ TEST(Message, GluedReadsAreCutBeforeEveryLaterMessage) {
         {"tmslTalkEne tmslx and tmsl", {"tmslTalkEne tmslx and tmsl"}},
         {"junk tmslHaveOne", {"junk ", "tmslHaveOne"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitGluedMessages(QByteArrayView(c.read)), c.parts) << c.read;
+    for (const auto& c : cases)
+        EXPECT_EQ(splitGluedMessages(QByteArrayView(c.read)), c.parts) << c.read;
 }
 
 TEST(Message, OwnFreeTextNeverLooksLikeAMessage) {
-    EXPECT_EQ(neutralisedFreeText(QStringLiteral("看tmsl0004736")), QStringLiteral("看ｔｍｓｌ0004736"));
+    EXPECT_EQ(neutralisedFreeText(QStringLiteral("看tmsl0004736")),
+              QStringLiteral("看ｔｍｓｌ0004736"));
     EXPECT_EQ(neutralisedFreeText(QStringLiteral("tmsl is fine")), QStringLiteral("tmsl is fine"));
-    EXPECT_EQ(neutralisedFreeText(QString::fromUtf8("a\x13" "b\nc\xE2\x80\xAE" "d")),
+    EXPECT_EQ(neutralisedFreeText(QString::fromUtf8("a\x13"
+                                                    "b\nc\xE2\x80\xAE"
+                                                    "d")),
               QStringLiteral("a b c d"));
     const QByteArray chat = encodeMessage(MessageKind::TalkEne, neutralisedFreeText("x tmsljjj"));
     EXPECT_EQ(splitGluedMessages(chat).size(), 1);
@@ -107,7 +114,9 @@ TEST(Message, OwnFreeTextNeverLooksLikeAMessage) {
 
 TEST(MessageReader, GluedMessagesComeOutOneByOne) {
     MessageReader reader;
-    const QList<QByteArray> out = reader.feed("tmsl0004736tmslddd" "tmsl0001234");
+    const QList<QByteArray> out = reader.feed(
+        "tmsl0004736tmslddd"
+        "tmsl0001234");
     EXPECT_EQ(out, (QList<QByteArray>{"tmsl0004736", "tmslddd", "tmsl0001234"}));
     EXPECT_FALSE(reader.holding());
 }

@@ -2,13 +2,12 @@
 // swap sides, the start with and without handicap, a set-up position and
 // the continuation of a saved game, each accepted and refused; the rule for
 // a question answered after the peer has gone; and answers nobody asked for.
-#include "netfixture.h"
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <string>
 
+#include "netfixture.h"
 #include "rules/movegen.h"
 
 namespace tamsel {
@@ -71,8 +70,8 @@ TEST_F(NegotiationsTest, TakeBackAccepted) {
     } cases[] = {
         {{"h2e2", "h9g7"}, false, 1},          // the asker has just moved: one ply
         {{"h2e2", "h9g7", "h0g2"}, false, 1},  // the opponent replied: two plies
-        {{"h2e2"}, true, 0},                    // the only move: red to move
-        {{"h2e2", "h9g7", "h0g2"}, true, 2},    // the asker has just moved
+        {{"h2e2"}, true, 0},                   // the only move: red to move
+        {{"h2e2", "h9g7", "h0g2"}, true, 2},   // the asker has just moved
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.left);
@@ -85,7 +84,7 @@ TEST_F(NegotiationsTest, TakeBackAccepted) {
         EXPECT_FALSE(asker.view.enabled(Control::RepentBtn));
         ASSERT_TRUE(waitFor([&] {
             return other.view.questions.contains(c.hostAsks ? "“擂主”想悔棋,行不行?"
-                                                             : "“攻擂者”想悔棋,行不行?");
+                                                            : "“攻擂者”想悔棋,行不行?");
         }));
         ASSERT_TRUE(waitFor([&] { return asker.state().history.count == c.left; }));
         EXPECT_EQ(other.state().history.count, c.left);
@@ -111,9 +110,8 @@ TEST_F(NegotiationsTest, TakeBackRefused) {
     play({"h2e2", "h9g7"});
     host.view.answers = {false};
     challenger.controller->RepentBtnClick();
-    ASSERT_TRUE(waitFor([&] {
-        return challenger.view.chatTexts().contains("“擂主”不同意悔棋。");
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return challenger.view.chatTexts().contains("“擂主”不同意悔棋。"); }));
     EXPECT_EQ(host.state().history.count, 2);
     EXPECT_EQ(challenger.state().history.count, 2);
     // The request cannot be repeated until its cooldown has run out.
@@ -222,7 +220,8 @@ TEST_F(NegotiationsTest, SwapSides) {
 
 TEST_F(NegotiationsTest, StartWaitsForBothPlayers) {
     host.controller->KaiZhanBtnClick();
-    EXPECT_TRUE(host.view.chatTexts().contains("对战当中可进行悔棋、保存对局、和棋、认输和聊天等操作。"));
+    EXPECT_TRUE(
+        host.view.chatTexts().contains("对战当中可进行悔棋、保存对局、和棋、认输和聊天等操作。"));
     ASSERT_TRUE(waitFor([&] { return host.view.chatTexts().contains("等待对方开始..."); }));
     EXPECT_TRUE(challenger.view.chatTexts().contains("“擂主”已经开始..."));
     // The host has begun here but may not move before the challenger starts.
@@ -231,7 +230,8 @@ TEST_F(NegotiationsTest, StartWaitsForBothPlayers) {
     challenger.controller->KaiZhanBtnClick();
     ASSERT_TRUE(waitFor([&] { return host.state().networkStarted; }));
     EXPECT_TRUE(host.view.chatTexts().contains("楚汉大战开始，红先!"));
-    ASSERT_TRUE(waitFor([&] { return challenger.view.chatTexts().contains("楚汉大战开始，红先!"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return challenger.view.chatTexts().contains("楚汉大战开始，红先!"); }));
     host.move(sq("h2"), sq("e2"));
     EXPECT_EQ(host.state().history.count, 1);
 }
@@ -276,7 +276,8 @@ TEST_F(RawHostTest, HandicapShownAndAccepted) {
     challenger.controller->KaiZhanBtnClick();
     ASSERT_TRUE(waitFor([&] { return count("444") == 1; }));
     raw.send("tmsl666");
-    ASSERT_TRUE(waitFor([&] { return challenger.view.chatTexts().contains("楚汉大战开始，红先!"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return challenger.view.chatTexts().contains("楚汉大战开始，红先!"); }));
     raw.send(encodeMessage(MessageKind::Move, movePayload(70, 67)));  // 炮二平五
     ASSERT_TRUE(waitFor([&] { return challenger.state().history.count == 1; }));
 }
@@ -303,8 +304,9 @@ TEST_F(RawHostTest, AStartWithoutOddsAsksNothing) {
 
 TEST_F(RawHostTest, MalformedHandicapsAreRefusedUntouched) {
     const EngineBoard before = challenger.state().board;
-    for (const char* message : {"tmsl44419", "tmsl444x93", "tmsl444993", "tmsl444493",
-                                "tmsl444103", "tmsl444" "193193193193193193193193193193193193193193193193"}) {
+    for (const char* message : {"tmsl44419", "tmsl444x93", "tmsl444993", "tmsl444493", "tmsl444103",
+                                "tmsl444"
+                                "193193193193193193193193193193193193193193193193"}) {
         raw.send(message);
         settle(30);
     }
@@ -317,7 +319,8 @@ TEST_F(RawHostTest, OurHandicapRefusedByThePeer) {
     challenger.controller->KaiZhanBtnClick();
     ASSERT_TRUE(waitFor([&] { return count("444") == 1; }));
     raw.send("tmsl555");
-    ASSERT_TRUE(waitFor([&] { return challenger.view.chatTexts().contains("“甲”不同意你让子！"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return challenger.view.chatTexts().contains("“甲”不同意你让子！"); }));
     EXPECT_FALSE(challenger.state().inGame);
     EXPECT_TRUE(challenger.view.enabled(Control::KaiZhanBtn));
     EXPECT_EQ(challenger.state().board.kinds[shownSquare(challenger, "e9")], kGeneral);
@@ -394,20 +397,19 @@ TEST_F(RawHostTest, ContinuationsThatCannotBePlayedAreRefusedUntouched) {
         return text + "END.140";
     }();
     const std::string bad[] = {
-        initial.substr(0, 60),                               // short
-        std::string(90, 'X') + "END.",                       // not a board
-        initial + std::string{char(29), char(40)} + "END.",  // a square below 0
-        initial + std::string{char(130), char(40)} + "END.", // beyond 89
-        initial,                                             // no end
-        positionText(initial, {"h2h8"}),                     // not a move
-        positionText(initial, {"h2e2", "b0c2"}),             // red twice
+        initial.substr(0, 60),                                // short
+        std::string(90, 'X') + "END.",                        // not a board
+        initial + std::string{char(29), char(40)} + "END.",   // a square below 0
+        initial + std::string{char(130), char(40)} + "END.",  // beyond 89
+        initial,                                              // no end
+        positionText(initial, {"h2h8"}),                      // not a move
+        positionText(initial, {"h2e2", "b0c2"}),              // red twice
         tooLong,
     };
     for (const std::string& text : bad) {
         raw.send(QByteArray("tmsl777") + QByteArray::fromStdString(text));
-        ASSERT_TRUE(waitFor([&] {
-            return count("999") == static_cast<int>(&text - bad) + 1;
-        })) << &text - bad;
+        ASSERT_TRUE(waitFor([&] { return count("999") == static_cast<int>(&text - bad) + 1; }))
+            << &text - bad;
     }
     EXPECT_EQ(challenger.state().board, before);
     EXPECT_TRUE(challenger.view.questions.isEmpty());
@@ -423,9 +425,9 @@ TEST_F(RawHostTest, ContinuationsThatCannotBePlayedAreRefusedUntouched) {
 TEST_F(RawHostTest, AnswersNobodyAskedForChangeNothing) {
     const EngineBoard before = challenger.state().board;
     const GameState s = challenger.state();
-    for (const char* stray : {"tmsleee", "tmslfff", "tmslhhh", "tmsliii", "tmsl222", "tmsl333",
-                              "tmsl555", "tmsl666", "tmsl888", "tmsl999", "tmslbbb", "tmslccc",
-                              "tmsljjj", "tmslddd", "tmslggg"}) {
+    for (const char* stray :
+         {"tmsleee", "tmslfff", "tmslhhh", "tmsliii", "tmsl222", "tmsl333", "tmsl555", "tmsl666",
+          "tmsl888", "tmsl999", "tmslbbb", "tmslccc", "tmsljjj", "tmslddd", "tmslggg"}) {
         raw.send(stray);
     }
     settle(150);
@@ -470,7 +472,8 @@ TEST_F(NegotiationsTest, TheContinueCommandOffersTheChosenFile) {
         return file.fileName();
     };
     // A file that cannot be played is refused here, before anything is sent.
-    host.view.files = {write("bad.cnc", std::string(kInitialBoardString) + "\x10\x10" "END.140")};
+    host.view.files = {write("bad.cnc", std::string(kInitialBoardString) + "\x10\x10"
+                                                                           "END.140")};
     host.controller->RestoreQiJuClick();
     EXPECT_TRUE(host.view.messages.contains("象棋文件错误？"));
     EXPECT_TRUE(host.view.enabled(Control::KaiZhanBtn));
@@ -506,9 +509,8 @@ TEST_F(NegotiationsTest, ContinuationRefusedKeepsTheColours) {
     const std::string text = positionText(kInitialBoardString, {"h2e2"});
     host.view.answers = {false};
     challenger.controller->offerNetworkContinuation(text);
-    ASSERT_TRUE(waitFor([&] {
-        return challenger.view.chatTexts().contains("“擂主”不同意继续该局！");
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return challenger.view.chatTexts().contains("“擂主”不同意继续该局！"); }));
     for (Node* n : {&host, &challenger}) {
         EXPECT_EQ(n->state().history.count, 0);
         EXPECT_FALSE(n->state().inGame);

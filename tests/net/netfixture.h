@@ -91,7 +91,9 @@ struct RawPeer {
         });
         QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
     }
-    bool connected() { return waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }); }
+    bool connected() {
+        return waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
     void send(const QByteArray& bytes) {
         socket.write(bytes);
         socket.flush();
@@ -129,7 +131,9 @@ struct RawHost {
         });
     }
     quint16 port() const { return server.serverPort(); }
-    bool accepted() { return waitFor([&] { return peer != nullptr; }); }
+    bool accepted() {
+        return waitFor([&] { return peer != nullptr; });
+    }
     void send(const QByteArray& bytes) {
         peer->write(bytes);
         peer->flush();
@@ -178,9 +182,8 @@ protected:
     void watch(Node& node, const QString& name, Node& host) {
         const int before = host.net().peerCount();
         join(node, NetworkRole::Watcher, name);
-        ASSERT_TRUE(waitFor([&] {
-            return node.state().networkMode && host.net().peerCount() == before + 1;
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { return node.state().networkMode && host.net().peerCount() == before + 1; }));
     }
     // Both players pressed start (host first) and both have begun.
     void startGame(Node& host, Node& challenger) {
@@ -199,8 +202,12 @@ protected:
 
 // A square from file letter a-i and rank 0-9 counted from red's side, as
 // red sees the board.
-inline Square sq(const char* name) { return makeSquare(9 - (name[1] - '0'), name[0] - 'a'); }
+inline Square sq(const char* name) {
+    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
+}
 // The same square as black sees it (its board is turned).
-inline Square turned(Square s) { return 89 - s; }
+inline Square turned(Square s) {
+    return 89 - s;
+}
 
 }  // namespace tamsel::test

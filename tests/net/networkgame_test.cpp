@@ -3,7 +3,6 @@
 // through admission, the start, moves and position updates, refusals,
 // every departure, and the chat.
 #include "netfixture.h"
-
 #include "rules/movegen.h"
 
 namespace tamsel {
@@ -135,9 +134,8 @@ TEST_F(NetworkGameTest, RawMovesAreCheckedBeforeTheyTouchTheBoard) {
     raw.send("tmsl444");
     ASSERT_TRUE(raw.waitMessage("666"));
     raw.send("tmsl666");
-    ASSERT_TRUE(waitFor([&] {
-        return challenger.view.chatTexts().contains("楚汉大战开始，红先!");
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return challenger.view.chatTexts().contains("楚汉大战开始，红先!"); }));
     const EngineBoard before = challenger.state().board;
     // Each of these is refused: malformed, beyond the board, not red's
     // piece, or not a legal move; the board stays as it was.
@@ -162,9 +160,8 @@ TEST_F(NetworkGameTest, SecondChallengerIsToldThereIsOneAndTheGameGoesOn) {
     Node host, challenger, late;
     connectPlayers(host, challenger);
     join(late, NetworkRole::Challenger, "迟到");
-    ASSERT_TRUE(waitFor([&] {
-        return late.view.chatTexts().contains("已经有攻擂者了,自己可以作为旁观者加入!");
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return late.view.chatTexts().contains("已经有攻擂者了,自己可以作为旁观者加入!"); }));
     // The host closes the refused connection.
     ASSERT_TRUE(waitFor([&] { return !late.state().networkMode; }));
     EXPECT_TRUE(host.state().networkMode);
@@ -179,7 +176,8 @@ TEST_F(NetworkGameTest, WatcherBeforeAnyChallengerIsTurnedAway) {
     Node host, watcher;
     hostGame(host);
     join(watcher, NetworkRole::Watcher, "早到");
-    ASSERT_TRUE(waitFor([&] { return watcher.view.chatTexts().contains("还没有开战，不能旁观。"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return watcher.view.chatTexts().contains("还没有开战，不能旁观。"); }));
     EXPECT_FALSE(watcher.net().watcherMode());
     EXPECT_FALSE(watcher.state().networkMode);
     EXPECT_EQ(host.net().peerCount(), 0);
@@ -194,7 +192,8 @@ TEST_F(NetworkGameTest, TheEleventhConnectionIsDroppedWithoutAWord) {
         peers.push_back(std::make_unique<RawPeer>(port));
         ASSERT_TRUE(peers.back()->waitMessage("Server")) << i;
     }
-    EXPECT_EQ(peers[0]->messages.front(), encodeMessage(MessageKind::Server, QStringLiteral("擂主")));
+    EXPECT_EQ(peers[0]->messages.front(),
+              encodeMessage(MessageKind::Server, QStringLiteral("擂主")));
     RawPeer eleventh(port);
     ASSERT_TRUE(waitFor([&] { return eleventh.closed; }));
     EXPECT_TRUE(eleventh.raw.isEmpty());
@@ -294,7 +293,8 @@ TEST_F(NetworkGameTest, AGameAgainstTheComputerLeavesTheNetwork) {
     host.controller->DirectFightClick();
     EXPECT_TRUE(host.state().versusComputer);
     EXPECT_FALSE(host.net().isHost());
-    ASSERT_TRUE(waitFor([&] { return !challenger.state().networkMode && !first.state().networkMode; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !challenger.state().networkMode && !first.state().networkMode; }));
     EXPECT_TRUE(first.view.chatTexts().contains("“擂主”走了。"));
     // The same with a new game from the dialog, on the challenger's side.
     Node host2, challenger2;
@@ -446,7 +446,8 @@ TEST_F(NetworkGameTest, AWatcherCannotPlayForTheChallenger) {
     ASSERT_TRUE(intruder.waitMessage("Server"));
     intruder.send(encodeMessage(MessageKind::Watcher, QStringLiteral("闯入者")));
     ASSERT_TRUE(intruder.waitMessage("Client"));
-    intruder.send(encodeMessage(MessageKind::Move, movePayload(turned(sq("h9")), turned(sq("g7")))));
+    intruder.send(
+        encodeMessage(MessageKind::Move, movePayload(turned(sq("h9")), turned(sq("g7")))));
     intruder.send("tmsljjj");
     intruder.send("tmslddd");
     intruder.send(encodeMessage(MessageKind::TalkEne, QStringLiteral("我是攻擂者")));
@@ -468,7 +469,8 @@ TEST_F(NetworkGameTest, GluedAndSplitReadsLoseNothing) {
     challenger.send(encodeMessage(MessageKind::Enemy, QStringLiteral("乙")) +
                     encodeMessage(MessageKind::TalkEne, QStringLiteral("你好")));
     ASSERT_TRUE(waitFor([&] { return host.state().networkMode; }));
-    ASSERT_TRUE(waitFor([&] { return !host.view.chat.empty() && host.view.chat.back().first == "你好"; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !host.view.chat.empty() && host.view.chat.back().first == "你好"; }));
     EXPECT_EQ(host.net().opponentName(), "乙");
     // A chat line split over two writes, then a line that ends a write.
     const QByteArray line = encodeMessage(MessageKind::TalkEne, QStringLiteral("一句分两次"));
@@ -513,7 +515,8 @@ TEST_F(NetworkGameTest, TheNewGameDialogsRoleButtonsTakeTheRoles) {
     challenger.view.promptAnswers = {QStringLiteral("127.0.0.1")};
     challenger.controller->NewGameClick();
     EXPECT_TRUE(challenger.view.chatTexts().contains("网络对战之攻擂者！"));
-    ASSERT_TRUE(waitFor([&] { return host.state().networkMode && challenger.state().networkMode; }));
+    ASSERT_TRUE(
+        waitFor([&] { return host.state().networkMode && challenger.state().networkMode; }));
     // The players' names are their profiles'.
     EXPECT_EQ(host.net().opponentName(), challenger.controller->profiles().current().name);
     EXPECT_EQ(challenger.net().opponentName(), host.controller->profiles().current().name);
