@@ -99,6 +99,8 @@ void NetworkGame::startRole(NetworkRole role, const QString& name,
     c_.negotiations().forget();
 
     // The new game's common steps.
+    c_.setChessTimerEnabled(false);
+    c_.flow().gameReset(false);
     view.setControlEnabled(Control::LeftRightBtn, false);
     view.setControlEnabled(Control::UpDownBtn, false);
     s.history.count = 0;
