@@ -9,6 +9,12 @@ PeerConnection::PeerConnection(QTcpSocket* socket, QObject* parent)
     : QObject(parent), socket_(socket) {
     socket_->setParent(this);
     socket_->setReadBufferSize(kReadChunk);
+    // Each message goes out when it is written: small writes must not wait
+    // for the peer's delayed acknowledgement (tens of milliseconds), and a
+    // peer that reads one message per read gets fewer of them glued.
+    const auto noDelay = [this] { socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); };
+    if (socket_->state() == QAbstractSocket::ConnectedState) noDelay();
+    connect(socket_, &QTcpSocket::connected, this, noDelay);
     hold_.setSingleShot(true);
     hold_.setInterval(kDefaultHoldMs);
     connect(&hold_, &QTimer::timeout, this, [this] {
