@@ -48,7 +48,8 @@ bool OpeningBook::load(const std::string& path, std::string* error) {
     if (std::fread(header, 1, 4, file.get()) != 4)
         return std::ferror(file.get()) ? fail("read error") : true;
     const std::uint64_t capacity = std::uint64_t{readLe(header, 4)} + 10;
-    records_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(capacity, size / kRecordBytes)));
+    records_.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(capacity, size / kRecordBytes)));
     unsigned char raw[kRecordBytes];
     while (records_.size() < capacity &&
            std::fread(raw, 1, kRecordBytes, file.get()) == kRecordBytes) {

@@ -56,11 +56,20 @@ bool positionCanArise(const EngineBoard& board, Colour sideToMove, std::string* 
         const std::string piece = std::string(kColourName[c]) + " " + kKindName[k];
         bool reachable = true;
         switch (k) {
-            case kGeneral: reachable = listed(kPalace[c], s); break;
-            case kAdvisor: reachable = listed(kAdvisorSquares[c], s); break;
-            case kElephant: reachable = listed(kElephantSquares[c], s); break;
-            case kSoldier: reachable = soldierHome(s, c); break;
-            default: break;
+            case kGeneral:
+                reachable = listed(kPalace[c], s);
+                break;
+            case kAdvisor:
+                reachable = listed(kAdvisorSquares[c], s);
+                break;
+            case kElephant:
+                reachable = listed(kElephantSquares[c], s);
+                break;
+            case kSoldier:
+                reachable = soldierHome(s, c);
+                break;
+            default:
+                break;
         }
         if (!reachable) return fail("a " + piece + " can never stand on " + squareName(s));
         if (k == kSoldier && !soldierAlone(board, s, c))
@@ -68,7 +77,8 @@ bool positionCanArise(const EngineBoard& board, Colour sideToMove, std::string* 
                         squareName(s)[0] + " file before the river");
     }
     for (Colour c : {kRed, kBlack}) {
-        if (count[c][kGeneral] != 1) return fail(std::string(kColourName[c]) + " needs one general");
+        if (count[c][kGeneral] != 1)
+            return fail(std::string(kColourName[c]) + " needs one general");
         for (PieceKind k = 0; k < kKinds; ++k)
             if (count[c][k] > kStartingCount[k])
                 return fail(std::string(kColourName[c]) + " has " + std::to_string(count[c][k]) +

@@ -14,7 +14,9 @@ struct ArisingCase {
     const char* why;  // nullptr: the position can arise
 };
 
-void PrintTo(const ArisingCase& c, std::ostream* out) { *out << c.fen; }
+void PrintTo(const ArisingCase& c, std::ostream* out) {
+    *out << c.fen;
+}
 
 class PositionCanArise : public ::testing::TestWithParam<ArisingCase> {};
 
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArisingCase{"4k4/9/2b6/9/9/9/9/9/9/3K5 w", "a black elephant can never stand on c7"},
         ArisingCase{"4k4/9/9/9/9/9/9/9/4P4/3K5 w", "a red soldier can never stand on e1"},
         ArisingCase{"4k4/4p4/9/9/9/9/9/9/9/3K5 w", "a black soldier can never stand on e8"},
-        ArisingCase{"4k4/9/9/9/9/P8/P8/9/9/3K5 w", "two red soldiers on the a file before the river"},
+        ArisingCase{"4k4/9/9/9/9/P8/P8/9/9/3K5 w",
+                    "two red soldiers on the a file before the river"},
         ArisingCase{"4k4/9/9/9/9/9/1P7/9/9/3K5 w", "a red soldier can never stand on b3"}));
 
 }  // namespace

@@ -70,7 +70,9 @@ struct SessionCase {
     std::string lastAnswerFor = "";
 };
 
-void PrintTo(const SessionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SessionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EngineSession : public ::testing::TestWithParam<SessionCase> {};
 
@@ -130,9 +132,8 @@ std::vector<SessionCase> listeningCases() {
          {{"bestmove ", 2}, {"readyok", 1}},
          {}},
         {"NewPositionEndsTheRunningSearch",
-         kNoBook +
-             "position startpos\ngo depth 30\nposition startpos moves h2e2\ngo depth 1\n"
-             "< bestmove\n< bestmove\nisready\n< readyok",
+         kNoBook + "position startpos\ngo depth 30\nposition startpos moves h2e2\ngo depth 1\n"
+                   "< bestmove\n< bestmove\nisready\n< readyok",
          {{"bestmove ", 2}},
          {"error"},
          "startpos moves h2e2"},
@@ -140,7 +141,10 @@ std::vector<SessionCase> listeningCases() {
          kNoBook + "position startpos\ngo depth 30",
          {{"bestmove ", 1}},
          {"(none)"}},
-        {"QuitEndsASearch", kNoBook + "position startpos\ngo depth 30\nquit", {{"bestmove ", 1}}, {}},
+        {"QuitEndsASearch",
+         kNoBook + "position startpos\ngo depth 30\nquit",
+         {{"bestmove ", 1}},
+         {}},
         {"AnsweredWhileSearching",
          "position startpos moves h2e2\ngo infinite\nd\nbook\nuci\nisready\n< " + kAfterH2e2 +
              "\n< book moves\n< uciok\n< readyok\nstop\n< bestmove",
@@ -248,9 +252,8 @@ std::vector<SessionCase> guestCases() {
           {kAfterH2e2, 1}},
          {}},
         {"ValidPositionAfterARefusedOne",
-         kNoBook +
-             "position startpos moves h2e2 h9g7 a0a4\nposition startpos moves h2e2 h9g7\n"
-             "go depth 2\n< bestmove",
+         kNoBook + "position startpos moves h2e2 h9g7 a0a4\nposition startpos moves h2e2 h9g7\n"
+                   "go depth 2\n< bestmove",
          {{"info string error: illegal move 'a0a4'", 1}, {"bestmove ", 1}},
          {"(none)"},
          "startpos moves h2e2 h9g7"},
@@ -304,8 +307,8 @@ TEST(EngineSessionBook, UnreadableBooksAreRefusedAndThePreviousOneKept) {
     EXPECT_NE(listing, "book moves 0\n");
     EXPECT_EQ(occurrences(out, listing), static_cast<int>(refused.size()) + 1) << out;
     for (const auto& [path, why] : refused)
-        EXPECT_EQ(occurrences(out, "info string error: cannot read book file '" + path + "': " +
-                                       why + "; the previous book is kept\n"),
+        EXPECT_EQ(occurrences(out, "info string error: cannot read book file '" + path +
+                                       "': " + why + "; the previous book is kept\n"),
                   1)
             << out;
 }
@@ -321,8 +324,8 @@ TEST(EngineSessionBook, ListsOnlyMovesThatCanBePlayed) {
                      {key, 8154, 5, 0},    // a0 to a3: onto its own soldier
                      {key, 8145, 5, 0},    // a0 to a4: over it
                      {key, 7067, 3, 1}});  // h2e2, and b2e2 from the mirror image
-    const std::string out =
-        runSession("setoption name BookFile value " + path + "\nposition startpos\nbook\n< book moves");
+    const std::string out = runSession("setoption name BookFile value " + path +
+                                       "\nposition startpos\nbook\n< book moves");
     std::remove(path.c_str());
     EXPECT_EQ(out, "book h2e2 3 1\nbook b2e2 3 1\nbook moves 2\n");
 }

@@ -431,7 +431,8 @@ std::optional<std::string> SearchCommands::setOption(const std::string& name,
         // The book in use stays until a new one has been read whole.
         OpeningBook book;
         if (!book.load(value, &error))
-            return "cannot read book file '" + value + "': " + error + "; the previous book is kept";
+            return "cannot read book file '" + value + "': " + error +
+                   "; the previous book is kept";
         engine_->book() = std::move(book);
     } else if (name == "UCI_Variant") {
         if (value != "xiangqi") return "UCI_Variant can only be xiangqi";

@@ -147,7 +147,8 @@ void UciSession::commandGo(const std::vector<std::string>& words, std::ostream& 
     if (words.size() >= 2 && words[1] == "perft") {
         long long depth = 0;
         if (words.size() != 3 || !parseInt(words[2], depth) || depth < 1 || depth > kMaxPerftDepth)
-            return error(reply, "go perft needs a depth from 1 to " + std::to_string(kMaxPerftDepth));
+            return error(reply,
+                         "go perft needs a depth from 1 to " + std::to_string(kMaxPerftDepth));
         return search_.perft({board_, side_, history_}, static_cast<int>(depth));
     }
     if (!positionValid_) return search_.refuseGo(positionMissing_);
@@ -169,7 +170,8 @@ void UciSession::commandBench(const std::vector<std::string>& words, std::ostrea
     long long depth = kBenchDepth;
     if (words.size() > 2 || (words.size() == 2 && (!parseInt(words[1], depth) || depth < 1 ||
                                                    depth > kMaxBenchDepth)))
-        return error(reply, "bench takes an optional depth from 1 to " + std::to_string(kMaxBenchDepth));
+        return error(reply,
+                     "bench takes an optional depth from 1 to " + std::to_string(kMaxBenchDepth));
     search_.bench(static_cast<int>(depth));
 }
 
