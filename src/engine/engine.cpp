@@ -54,7 +54,15 @@ int Engine::bookMove(int maxPlies) {
     // computer play an impossible move: such a move counts as no book move.
     const Square from = move / 100, to = move % 100;
     if (!isSquare(from) || !isSquare(to)) return -1;
-    return position_.isLegal(makeSearchMove(from, to)) ? move : -1;
+    const SearchMove m = makeSearchMove(from, to);
+    return position_.isLegal(m) && !excludedAtRoot(m) ? move : -1;
+}
+
+bool Engine::excludedAtRoot(SearchMove move) const {
+    const int value = engineMoveOf(move);
+    for (int excluded : excludedRootMoves)
+        if (excluded == value) return true;
+    return false;
 }
 
 void Engine::think(Colour side, const GameHistory& history) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/evaluate.h"
 #include "engine/moveorder.h"
@@ -75,6 +76,10 @@ public:
     std::uint64_t nodeLimit = 0;
     // Whether Think and Ponder consult the book.
     bool useBook = true;
+    // Root moves neither the book nor the search may choose (origin * 100 +
+    // destination): moves a front end's own rules forbid although the
+    // search's legality test allows them. Empty for the program.
+    std::vector<int> excludedRootMoves;
     // The reply Ponder assumes: destination low byte, origin high byte; an
     // origin of 0x80 means none.
     SearchMove predictedReply = 0x8000;
@@ -136,6 +141,7 @@ private:
     void publishMove(int move);
     std::int64_t now() const { return tick_(); }
     bool pondering() const { return thinkState.load(std::memory_order_relaxed) == kPondering; }
+    bool excludedAtRoot(SearchMove move) const;
 
     SearchPosition position_;
     HistoryTable history_;
@@ -150,6 +156,7 @@ private:
     std::int64_t currentTick_ = 0;
     std::uint64_t nodes_ = 0;
     std::uint64_t quiescenceNodes_ = 0;
+    std::uint64_t quiescenceSinceCheck_ = 0;  // quiescence nodes since the last clock reading
     int iterationDepth_ = 0;
     int lastIterationScore_ = 0;
     bool extensionAllowed_ = true;

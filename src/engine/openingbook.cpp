@@ -1,7 +1,9 @@
 #include "engine/openingbook.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -23,15 +25,31 @@ struct FileCloser {
 
 }  // namespace
 
-bool OpeningBook::load(const std::string& path) {
+bool OpeningBook::load(const std::string& path, std::string* error) {
     records_.clear();
+    auto fail = [&](const std::string& why) {
+        records_.clear();
+        if (error) *error = why;
+        return false;
+    };
+    // A directory opens for reading and a device never ends: only a regular
+    // file of bounded size is read.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return fail("no such file");
+    if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return fail("cannot read its size");
+    if (size > kMaxFileBytes)
+        return fail("larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
+    if (!file) return fail("cannot open it");
     unsigned char header[4];
-    if (std::fread(header, 1, 4, file.get()) != 4) return true;
+    if (std::fread(header, 1, 4, file.get()) != 4)
+        return std::ferror(file.get()) ? fail("read error") : true;
     const std::uint64_t capacity = std::uint64_t{readLe(header, 4)} + 10;
-    // Grow with the records actually present rather than trusting the header
-    // for the allocation.
+    records_.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(capacity, size / kRecordBytes)));
     unsigned char raw[kRecordBytes];
     while (records_.size() < capacity &&
            std::fread(raw, 1, kRecordBytes, file.get()) == kRecordBytes) {
@@ -42,6 +60,7 @@ bool OpeningBook::load(const std::string& path) {
         r.weightB = raw[11];
         records_.push_back(r);
     }
+    if (std::ferror(file.get())) return fail("read error");
     return true;
 }
 

@@ -42,10 +42,14 @@ public:
     static constexpr int kMaxDrawList = 5000;
     static constexpr int kMaxListed = 1000;
 
-    // Reads the file; false when it is missing or cannot be opened (the book
-    // then stays empty). A file without a complete record loads as empty.
-    // Reading stops at the header's count plus 10 records.
-    bool load(const std::string& path);
+    // No book is anywhere near this size; a larger file is not a book.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{32} << 20;
+
+    // Reads the file; false when it is missing, is not a regular file, is
+    // larger than kMaxFileBytes or cannot be read to its end (the book is then
+    // empty and `error` says why). A file without a complete record loads as
+    // empty. Reading stops at the header's count plus 10 records.
+    bool load(const std::string& path, std::string* error = nullptr);
     // Replaces the records (already sorted by hash); for building books in memory.
     void assign(std::vector<BookRecord> records);
 

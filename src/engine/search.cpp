@@ -100,6 +100,7 @@ void Engine::iterativeDeepening() {
     startTick_ = currentTick_ = now();
     deadlineTick_ = startTick_ + SoftTimeMs;
     nodes_ = quiescenceNodes_ = 0;
+    quiescenceSinceCheck_ = 0;
     extensionAllowed_ = true;
     DisplayLine.length = 2;
     completedDepth_ = 0;
@@ -199,6 +200,7 @@ int Engine::rootSearch(int alpha, int beta, int depth) {
 
     // Step 5.
     while (const SearchMove move = pickNext(list)) {
+        if (excludedAtRoot(move)) continue;
         p.makeMove(move);
         const bool legal = !p.moverInCheck(inCheck);
         int score = -kInfinity;
@@ -408,8 +410,14 @@ int Engine::quiescenceSearch(int alpha, int beta, bool inCheck) {
     SearchPosition& p = position_;
     const int ply = p.ply;
 
-    // Step 1.
+    // Step 1. A capture sequence can run to millions of nodes with no
+    // interior node in between, so it reads the stop request and the clock
+    // on its own count too.
     lineLength_[ply] = ply;
+    if (++quiescenceSinceCheck_ >= kCheckInterval || stopSearch.load(std::memory_order_relaxed)) {
+        quiescenceSinceCheck_ = 0;
+        checkTime();
+    }
     if (stop_) return 0;
 
     // Step 2. Standing pat.
@@ -436,6 +444,7 @@ int Engine::quiescenceSearch(int alpha, int beta, bool inCheck) {
             score = -quiescenceSearch(-beta, -alpha, p.moveGaveCheck());
         }
         p.unmakeMove();
+        if (stop_) return best;
         if (legal && score > best) {
             best = score;
             if (score >= beta) return beta;

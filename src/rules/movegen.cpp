@@ -54,7 +54,7 @@ bool perpetualCheckForbids(const EngineBoard& board, const GameHistory& history,
 // Makes the candidate, keeps it when the mover's general is safe and the ban
 // allows it, and always unmakes it.
 void tryMove(EngineBoard& board, const GameHistory& history, Square s, Square t,
-             MoveList& list) {
+             MoveList& list, CheckBan ban) {
     const Colour mover = board.colours[s];
     const PieceKind moved = board.kinds[s];
     const std::uint8_t capturedKind = board.kinds[t];
@@ -64,7 +64,7 @@ void tryMove(EngineBoard& board, const GameHistory& history, Square s, Square t,
 
     const Square general = findGeneral(board, mover);
     const bool legal = !(general >= 0 && isAttacked(board, general, mover)) &&
-                       !perpetualCheckForbids(board, history, moved);
+                       !(ban == CheckBan::Apply && perpetualCheckForbids(board, history, moved));
     if (legal && list.count < MoveList::kCapacity) {
         list.moves[list.count++] = {static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(s)};
     }
@@ -121,7 +121,7 @@ bool colourInCheck(const EngineBoard& board, Colour c) {
 }
 
 void generateLegalMoves(EngineBoard& board, const GameHistory& history, Colour colour,
-                        MoveList& list) {
+                        MoveList& list, CheckBan ban) {
     list.count = 0;
     for (Square s = 0; s < kSquares; ++s) {
         if (board.colours[s] != colour) continue;
@@ -143,14 +143,14 @@ void generateLegalMoves(EngineBoard& board, const GameHistory& history, Colour c
                         if (kind == kElephant) add = board.isEmpty(s + kElephantEye[d]);
                         else if (kind == kHorse) add = board.isEmpty(s + kHorseLeg[d]);
                         else if (kind == kCannon) add = board.isEmpty(t);
-                        if (add) tryMove(board, history, s, t, list);
+                        if (add) tryMove(board, history, s, t, list, ban);
                     }
                     if (!board.isEmpty(t)) {
                         if (kind != kCannon) break;
                         screened = true;
                     }
                 } else if (!board.isEmpty(t)) {
-                    if (board.colours[t] != colour) tryMove(board, history, s, t, list);
+                    if (board.colours[t] != colour) tryMove(board, history, s, t, list, ban);
                     break;
                 }
             }
@@ -232,17 +232,19 @@ bool takeBackMove(EngineBoard& board, GameHistory& history) {
     return true;
 }
 
-std::uint64_t perft(EngineBoard& board, GameHistory& history, Colour colour, int depth) {
+std::uint64_t perft(EngineBoard& board, GameHistory& history, Colour colour, int depth,
+                    const std::atomic<bool>* stop) {
     if (depth <= 0) return 1;
     MoveList list;
     generateLegalMoves(board, history, colour, list);
     if (depth == 1) return static_cast<std::uint64_t>(list.count);
     std::uint64_t nodes = 0;
     for (int i = 0; i < list.count; ++i) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
         if (!playMove(board, history, list.moves[i].origin, list.moves[i].destination)) {
             continue;
         }
-        nodes += perft(board, history, opponent(colour), depth - 1);
+        nodes += perft(board, history, opponent(colour), depth - 1, stop);
         takeBackMove(board, history);
     }
     return nodes;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "rules/engineboard.h"
@@ -32,10 +33,15 @@ bool isAttacked(const EngineBoard& board, Square q, Colour c);
 // Finds c's general in c's palace and tests it; a colour without one is not in check.
 bool colourInCheck(const EngineBoard& board, Colour c);
 
+// Whether the perpetual-check ban takes part in legality. The program's own
+// games always apply it; a position handed in by another program, whose
+// rules on repetition differ, is replayed without it.
+enum class CheckBan { Apply, Ignore };
+
 // Fills `list` with every legal move of `colour`. The board is changed while
 // moves are tried and is exactly restored.
 void generateLegalMoves(EngineBoard& board, const GameHistory& history, Colour colour,
-                        MoveList& list);
+                        MoveList& list, CheckBan ban = CheckBan::Apply);
 
 // Legal-move query for a board kept in the orientation `transformCode`.
 bool isLegalMove(EngineBoard& board, const GameHistory& history, Square origin,
@@ -54,6 +60,9 @@ bool playMove(EngineBoard& board, GameHistory& history, Square origin, Square de
 bool takeBackMove(EngineBoard& board, GameHistory& history);
 
 // Leaf count of the legal-move tree, moves recorded in the history as played.
-std::uint64_t perft(EngineBoard& board, GameHistory& history, Colour colour, int depth);
+// When `stop` is given and becomes true the count ends early and is partial;
+// board and history are restored either way.
+std::uint64_t perft(EngineBoard& board, GameHistory& history, Colour colour, int depth,
+                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tamsel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -165,6 +166,33 @@ TEST_F(OpeningBookTest, MissingEmptyAndShortFiles) {
         EXPECT_EQ(book.choose(board, 1), 0);
         EXPECT_TRUE(book.list(board, 1).empty());
     }
+}
+
+// Only a regular file of bounded size is read; a refused file leaves the
+// book empty and says why.
+TEST_F(OpeningBookTest, DirectoriesDevicesAndHugeFilesAreRefused) {
+    const std::string folder = ::testing::TempDir() + "book-folder";
+    const std::string huge = ::testing::TempDir() + "book-huge.dat";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(writeBook("huge-start.dat", {{hash, kH7e7, 1, 0}}), huge,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(huge, OpeningBook::kMaxFileBytes + 1);  // sparse
+    const std::pair<std::string, std::string> refused[] = {
+        {folder, "not a regular file"},
+        {"/dev/urandom", "not a regular file"},
+        {huge, "larger than 32 MB"},
+        {::testing::TempDir() + "no-such-book.dat", "no such file"},
+    };
+    for (const auto& [path, why] : refused) {
+        OpeningBook book;
+        ASSERT_TRUE(book.load(writeBook("good.dat", {{hash, kH7e7, 1, 0}})));
+        std::string error;
+        EXPECT_FALSE(book.load(path, &error)) << path;
+        EXPECT_EQ(error, why) << path;
+        EXPECT_EQ(book.count(), 0) << path;
+    }
+    std::filesystem::remove(folder);
+    std::filesystem::remove(huge);
 }
 
 TEST_F(OpeningBookTest, ReadingStopsTenRecordsPastTheHeaderCount) {

@@ -247,6 +247,111 @@ TEST_F(SearchTest, NodeLimit) {
     EXPECT_GT(engine->engineMove, 0);
 }
 
+// Chariots everywhere: one capture sequence runs to millions of quiescence
+// nodes, and extensions keep the depth of checking lines from falling.
+constexpr const char* kChariotMelee =
+    "3k5/9/r1R1r1R1r/1R1r1R1r1/r1R1r1R1r/1R1r1R1r1/r1R1r1R1r/9/9/5K3 w - - 0 1";
+// Black's general in the open: at depth 6 checks and mate threats extend
+// lines to the ply limit.
+constexpr const char* kOpenGeneral =
+    "2bakab2/n5c2/r5n1r/p3p3p/4P1P2/3R4P/P1P6/1CN1C4/4A4/R1B1KAB2 b - - 0 1";
+
+// Every way a search is told to end ends it within a clock reading's worth
+// of nodes, wherever the search happens to be.
+struct LimitCase {
+    const char* name;
+    const char* fen;
+    ::tamsel::EvalStyle style;
+    int maxDepth;
+    std::int8_t levelCode;
+    std::int64_t softMs, hardMs;
+    std::uint64_t nodeLimit;
+    int stopAtReading;  // the clock reading at which the stop request comes; 0 never
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class SearchLimitTest : public SearchTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(SearchLimitTest, EndsWithinAClockReadingsWorthOfNodes) {
+    // Between two readings of the clock the search visits at most this many
+    // interior and this many quiescence nodes.
+    constexpr std::uint64_t kBetweenReadings = 2 * 2048;
+    const LimitCase& c = GetParam();
+    const Colour side = load(c.fen);
+    engine->EvalStyle = c.style;
+    engine->LevelCode = c.levelCode;
+    engine->SoftTimeMs = c.softMs;
+    engine->HardTimeMs = c.hardMs;
+    engine->nodeLimit = c.nodeLimit;
+    int readings = 0;
+    std::uint64_t nodesAtStop = 0;
+    // Each reading of the clock is a millisecond later.
+    engine->setTickSource([&] {
+        if (++readings == c.stopAtReading) {
+            engine->stopSearch = true;
+            nodesAtStop = engine->nodes() + engine->quiescenceNodes();
+        }
+        return ticks += 1;
+    });
+    think(side, c.maxDepth);
+    const std::uint64_t nodes = engine->nodes() + engine->quiescenceNodes();
+    EXPECT_LT(engine->completedDepth(), c.maxDepth);
+    if (c.stopAtReading > 0) {
+        EXPECT_GE(readings, c.stopAtReading);
+        EXPECT_LE(nodes - nodesAtStop, 64u) << "nodes searched after the stop request";
+    }
+    if (c.nodeLimit > 0) {
+        EXPECT_LE(nodes, c.nodeLimit + kBetweenReadings);
+    }
+    if (c.hardMs < 1'000'000) {
+        EXPECT_LE(nodes, static_cast<std::uint64_t>(c.hardMs + 2) * kBetweenReadings);
+    }
+    // Whatever ended it, the move of the last completed iteration stands.
+    if (engine->completedDepth() > 0) {
+        EXPECT_GT(engine->engineMove, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SearchLimitTest,
+    ::testing::Values(
+        LimitCase{"MeleeStop", kChariotMelee, EvalStyle::Complex, 50, -1, 1'000'000, 1'000'000, 0,
+                  40},
+        LimitCase{"MeleeMovetime", kChariotMelee, EvalStyle::Complex, 50, 0, 100, 100, 0, 0},
+        LimitCase{"MeleeNodes", kChariotMelee, EvalStyle::Complex, 50, -1, 1'000'000, 1'000'000,
+                  20'000, 0},
+        // The program's free level at a fixed depth: soft 1 s, hard 600 s.
+        LimitCase{"MeleeFreeLevelDepthStop", kChariotMelee, EvalStyle::Complex, 50, 1, 1000,
+                  600'000, 0, 40},
+        LimitCase{"OpenGeneralStop", kOpenGeneral, EvalStyle::Simple, 6, -1, 1'000'000, 1'000'000,
+                  0, 200},
+        LimitCase{"OpenGeneralFreeLevelDepthStop", kOpenGeneral, EvalStyle::Simple, 50, 1, 1000,
+                  600'000, 0, 200},
+        LimitCase{"OpenGeneralNodes", kOpenGeneral, EvalStyle::Simple, 6, -1, 1'000'000,
+                  1'000'000, 100'000, 0}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// Moves a front end's rules forbid are neither searched nor taken from the book.
+TEST_F(SearchTest, ExcludedRootMovesAreNeverChosen) {
+    const Colour side = load("3k5/1R7/9/9/9/9/9/9/R8/4K4 w - - 0 1");
+    engine->excludedRootMoves = {moveValue("a1d1")};
+    think(side, 3);
+    EXPECT_GT(engine->engineMove, 0);
+    EXPECT_NE(engine->engineMove, moveValue("a1d1"));
+
+    EngineBoard start;
+    start.setInitial();
+    engine->useBook = true;
+    engine->book().assign({{positionHash(start, 0), 7067, 1, 0}});
+    engine->excludedRootMoves = {7067, 6467};  // h2e2 and its mirror b2e2
+    load(std::string(kInitialFen));
+    think(kRed, 1);
+    EXPECT_EQ(depths, std::vector<int>{1}) << "the book's only moves are excluded: a search";
+    EXPECT_NE(engine->engineMove, 7067);
+    EXPECT_NE(engine->engineMove, 6467);
+}
+
 TEST_F(SearchTest, LongQuietRunsScoreZeroAtTheRoot) {
     // Red is a chariot up, but 101 plies have passed without a capture.
     const Colour side = load(kChariotUp);

@@ -174,6 +174,27 @@ TEST(PerpetualCheck, RepeatedCheckIsBanned) {
     EXPECT_TRUE(isLegalMove(board, history, 85, 86, side, 1)); // the general is never banned
 }
 
+// Positions handed in by another program are replayed under its rules: the
+// banned check is a move there, and every other rule still holds.
+TEST(PerpetualCheck, IgnoredOnRequestAndNothingElseIs) {
+    Colour side;
+    EngineBoard board = fromFen("3k5/9/9/9/9/9/9/9/9/R3K4 w", &side);
+    GameHistory history;
+    const int cycle[][2] = {{81, 0}, {3, 12}, {0, 9}, {12, 3}, {9, 0}, {3, 12}};
+    for (auto [from, to] : cycle) {
+        playMove(board, history, from, to);
+        side = opponent(side);
+    }
+    MoveList banned, free;
+    generateLegalMoves(board, history, side, banned);
+    generateLegalMoves(board, history, side, free, CheckBan::Ignore);
+    EXPECT_FALSE(banned.contains(0, 9));
+    EXPECT_TRUE(free.contains(0, 9));
+    EXPECT_EQ(free.count, banned.count + 1);
+    for (int i = 0; i < banned.count; ++i)
+        EXPECT_TRUE(free.contains(banned.moves[i].origin, banned.moves[i].destination));
+}
+
 TEST(PerpetualCheck, NeedsFivePliesWithoutCapture) {
     Colour side;
     EngineBoard board = fromFen("3k5/9/9/9/9/9/9/9/9/R3K4 w", &side);
@@ -239,6 +260,18 @@ TEST(Perft, MatchesTheOracleTable) {
         GameHistory history;
         EXPECT_EQ(perft(board, history, side, c.depth), c.nodes) << c.fen;
     }
+}
+
+TEST(Perft, EndsEarlyWhenAskedAndRestoresThePosition) {
+    EngineBoard board;
+    board.setInitial();
+    const EngineBoard initial = board;
+    GameHistory history;
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(perft(board, history, kRed, 4, &stop), 0u);
+    EXPECT_EQ(perft(board, history, kRed, 1, &stop), 44u);  // a single level is one list
+    EXPECT_EQ(board, initial);
+    EXPECT_EQ(history.count, 0);
 }
 
 TEST(Perft, StartPositionDepths) {

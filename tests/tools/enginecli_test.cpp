@@ -29,10 +29,11 @@ TEST(EngineCli, Handshake) {
 }
 
 TEST(EngineCli, PerftListsRootMovesAndTotal) {
-    const std::string out = runEngine("position startpos\ngo perft 2\n");
+    const std::string out = runSession("position startpos\ngo perft 2\n< Nodes searched");
     EXPECT_TRUE(contains(out, "h2e2: 45\n"));
     EXPECT_TRUE(contains(out, "\n\nNodes searched: 1920\n"));
-    const std::string black = runEngine("position startpos moves h2e2\ngo perft 1\n");
+    const std::string black =
+        runSession("position startpos moves h2e2\ngo perft 1\n< Nodes searched");
     EXPECT_TRUE(contains(black, "h7e7: 1\n"));
     EXPECT_TRUE(contains(black, "Nodes searched: 45\n"));
 }
@@ -63,8 +64,8 @@ TEST(EngineCli, BadInputIsReportedAndThePositionKept) {
     };
     std::string input = "position startpos moves h2e2\n";
     for (const char* line : bad) input += std::string(line) + "\n";
-    input += "go perft 1\nquit\n";
-    const std::string out = runEngine(input);
+    input += "go perft 1\n< Nodes searched\nquit\n";
+    const std::string out = runSession(input);
     std::size_t errors = 0;
     for (std::size_t at = 0; (at = out.find("info string error: ", at)) != std::string::npos; ++at)
         ++errors;
@@ -78,7 +79,7 @@ TEST(EngineCli, BadInputIsReportedAndThePositionKept) {
 // --- Searching. Each search keeps to a small table.
 
 std::string runSearch(const std::string& input) {
-    return runEngine("setoption name Hash value 4\n" + input);
+    return runSession("setoption name Hash value 4\n" + input);
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -90,7 +91,7 @@ int count(const std::string& text, const std::string& part) {
 
 TEST(EngineCliSearch, DepthSearchReportsEachIterationAndTheBestMove) {
     const std::string out = runSearch("setoption name OwnBook value false\nposition startpos\n"
-                                      "go depth 4\n");
+                                      "go depth 4\n< bestmove");
     for (int d = 1; d <= 4; ++d)
         EXPECT_TRUE(contains(out, "info depth " + std::to_string(d) + " score cp ")) << out;
     EXPECT_TRUE(contains(out, " nodes ")) << out;
@@ -104,17 +105,19 @@ TEST(EngineCliSearch, DepthSearchReportsEachIterationAndTheBestMove) {
 }
 
 TEST(EngineCliSearch, MatesAndPositionsWithoutAMove) {
-    std::string out = runSearch("position fen 3k5/9/9/9/9/9/9/9/R8/1R2K4 w - - 0 1\ngo depth 5\n");
+    std::string out =
+        runSearch("position fen 3k5/9/9/9/9/9/9/9/R8/1R2K4 w - - 0 1\ngo depth 5\n< bestmove");
     EXPECT_TRUE(contains(out, "info depth 1 score mate 1 ")) << out;
     EXPECT_TRUE(contains(out, "bestmove a1d1\n")) << out;
     // Mate in two for red, seen from black after red's first move.
-    out = runSearch("position fen 3a5/9/3k5/9/8N/4R4/4c1C2/9/4K4/1p7 w - - 0 1\ngo depth 3\n");
+    out = runSearch(
+        "position fen 3a5/9/3k5/9/8N/4R4/4c1C2/9/4K4/1p7 w - - 0 1\ngo depth 3\n< bestmove");
     EXPECT_TRUE(contains(out, "score mate 2 ")) << out;
-    out = runSearch("position fen 3R1k3/1R7/9/9/9/9/9/9/9/4K4 b - - 0 1\ngo depth 3\n");
+    out = runSearch("position fen 3R1k3/1R7/9/9/9/9/9/9/9/4K4 b - - 0 1\ngo depth 3\n< bestmove");
     EXPECT_TRUE(contains(out, "score mate 0 ")) << out;
     EXPECT_TRUE(contains(out, "bestmove (none)\n")) << out;
     // A chariot is worth about 1060.
-    out = runSearch("position fen 3aka3/9/9/9/9/9/9/9/9/R2K5 b - - 0 1\ngo depth 1\n");
+    out = runSearch("position fen 3aka3/9/9/9/9/9/9/9/9/R2K5 b - - 0 1\ngo depth 1\n< bestmove");
     const std::size_t at = out.find("info depth 1 score cp -");
     ASSERT_NE(at, std::string::npos) << out;
     const int cp = std::stoi(out.substr(at + 23));
@@ -126,26 +129,28 @@ TEST(EngineCliSearch, NodesMovetimeAndClockLimits) {
     for (const char* go : {"go nodes 3000", "go movetime 150", "go wtime 3000 btime 3000",
                            "go wtime 3000 winc 100 btime 10 binc 0 movestogo 5", "go depth 2 movetime 5000"}) {
         const std::string out =
-            runSearch(std::string("setoption name OwnBook value false\nposition startpos\n") + go + "\n");
+            runSearch(std::string("setoption name OwnBook value false\nposition startpos\n") + go +
+                      "\n< bestmove");
         EXPECT_EQ(count(out, "bestmove "), 1) << go << '\n' << out;
         EXPECT_FALSE(contains(out, "error")) << go << '\n' << out;
     }
 }
 
 TEST(EngineCliSearch, InfiniteAndPonderWaitForTheirCue) {
-    // The search answers isready at once and holds its move until stop.
-    std::string out = runSearch("position startpos\ngo infinite\nisready\nposition startpos moves h2e2\n"
-                                "ponderhit\nstop\nisready\n");
+    // The search answers isready at once and holds its move until stop; a
+    // new position ends it first.
+    std::string out = runSearch("position startpos\ngo infinite\nisready\n< readyok\n"
+                                "position startpos moves h2e2\n< bestmove\nponderhit\nstop\n"
+                                "isready\n< readyok");
     EXPECT_EQ(count(out, "readyok"), 2);
-    EXPECT_TRUE(contains(out, "error: a search is running until stop; 'position' was ignored")) << out;
     EXPECT_TRUE(contains(out, "error: ponderhit without a go ponder")) << out;
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
     EXPECT_LT(out.find("readyok"), out.find("bestmove")) << out;
 
     out = runSearch("setoption name Level value 入门\nposition startpos moves h2e2\ngo ponder\n"
-                    "ponderhit\n");
+                    "ponderhit\n< bestmove");
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
-    out = runSearch("position startpos moves h2e2 h9g7\ngo ponder depth 3\nstop\n");
+    out = runSearch("position startpos moves h2e2 h9g7\ngo ponder depth 3\nstop\n< bestmove");
     EXPECT_EQ(count(out, "bestmove "), 1) << out;
     // End of input stops an endless search too.
     out = runSearch("position startpos\ngo infinite\n");
@@ -180,18 +185,22 @@ TEST(EngineCliSearch, OptionsAndBadInput) {
     for (const char* line : good) input += std::string(line) + "\n";
     input += "position startpos\n";
     for (const char* line : bad) input += std::string(line) + "\n";
-    input += "go depth 2\n";
+    input += "go depth 2\n< bestmove\nquit";
     const std::string out = runSearch(input);
     EXPECT_EQ(count(out, "info string error: "), static_cast<int>(std::size(bad))) << out;
-    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+    // Every go is answered, a refused one at once with the first legal move.
+    EXPECT_EQ(count(out, "bestmove "), 9) << out;
+    EXPECT_EQ(count(out, "bestmove (none)"), 0) << out;
 
     // A search needs a position first.
-    EXPECT_TRUE(contains(runSearch("go depth 1\n"), "info string error: go needs a position"));
+    const std::string none = runSearch("go depth 1\n< bestmove");
+    EXPECT_TRUE(contains(none, "info string error: go needs a position first")) << none;
+    EXPECT_TRUE(contains(none, "bestmove (none)\n")) << none;
 }
 
 TEST(EngineCliSearch, BenchSignatureIsRepeatable) {
-    const std::string first = runSearch("bench 3\n");
-    const std::string second = runSearch("setoption name Hash value 1\nbench 3\n");
+    const std::string first = runSearch("bench 3\n< Nodes/second");
+    const std::string second = runSearch("setoption name Hash value 1\nbench 3\n< Nodes/second");
     const std::size_t at = first.find("Nodes searched: ");
     ASSERT_NE(at, std::string::npos) << first;
     const std::string signature = first.substr(at, first.find('\n', at) - at);
@@ -217,7 +226,8 @@ TEST(EngineCliSearch, BookMovesComeFromTheBookFile) {
         put(0, 1);
     }
     const std::string out =
-        runSearch("setoption name BookFile value " + path + "\nposition startpos\ngo depth 3\n");
+        runSearch("setoption name BookFile value " + path + "\nposition startpos\ngo depth 3\n"
+                  "< bestmove");
     std::remove(path.c_str());
     EXPECT_FALSE(contains(out, "info depth")) << out;
     EXPECT_TRUE(contains(out, "bestmove h2e2\n") || contains(out, "bestmove b2e2\n")) << out;

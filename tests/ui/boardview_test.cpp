@@ -348,7 +348,7 @@ TEST(BoardView, FileLabelsAreDrawnWhereTheirFilesAre) {
     EXPECT_NE(upper(kHalfTurn, 0), upper(kIdentity, 0));
     // The river text changes sides with the files.
     const auto river = [&](int t, int i) {
-        const BoardText& text = g.riverTexts(t)[i];
+        const BoardText text = g.riverTexts(t)[i];  // riverTexts returns a copy
         return crop(shown[t], text, 2 * g.cellWidth(), g.cellHeight() / 2);
     };
     EXPECT_EQ(river(kIdentity, 0),

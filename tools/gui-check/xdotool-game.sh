@@ -63,7 +63,8 @@ while :; do
         move=$(printf 'position fen %s\ngo depth 2\n' "$(field fen)" |
             (cat; sleep 2; echo quit) | "$BIN/tamsel-engine" | awk '/^bestmove/ { print $2 }')
     else
-        mapfile -t legal < <(printf 'position fen %s\ngo perft 1\nquit\n' "$(field fen)" |
+        # End of input lets the count finish; quit would stop it.
+        mapfile -t legal < <(printf 'position fen %s\ngo perft 1\n' "$(field fen)" |
             "$BIN/tamsel-engine" | awk -F: '/^[a-i][0-9][a-i][0-9]:/ { print $1 }')
         [ ${#legal[@]} -gt 0 ] || { sleep 0.5; continue; }
         move=${legal[$((RANDOM % ${#legal[@]}))]}

@@ -1,6 +1,7 @@
 #include "bookcommand.h"
 
 #include "rules/fen.h"
+#include "rules/movegen.h"
 
 namespace tamsel {
 
@@ -14,11 +15,19 @@ void answerBookCommand(const OpeningBook& book, const EngineBoard& board, Colour
     // FEN that hands the move to black counts as one ply already played.
     const bool blackFirst = (history.count % 2 == 1) != (sideToMove == kBlack);
     const int plies = history.count + (blackFirst ? 1 : 0);
-    const auto listed = book.listWithWeights(board, plies);
-    for (const auto& l : listed)
+    // A damaged book, or one made with other hash keys, can hold moves that
+    // are no moves here; only those the engine could play are listed.
+    EngineBoard scratch = board;
+    MoveList legal;
+    generateLegalMoves(scratch, history, sideToMove, legal);
+    int shown = 0;
+    for (const auto& l : book.listWithWeights(board, plies)) {
+        if (!legal.contains(l.move / 100, l.move % 100)) continue;
         out << "book " << coordinateMove(l.move / 100, l.move % 100) << ' ' << l.weightA << ' '
             << l.weightB << '\n';
-    out << "book moves " << listed.size() << '\n';
+        ++shown;
+    }
+    out << "book moves " << shown << '\n';
 }
 
 }  // namespace tamsel

@@ -10,8 +10,9 @@
 
 namespace tamsel {
 
-// Writes "book <move> <weight A> <weight B>" per move (UCI notation) and then
-// "book moves <n>"; "info string error: ..." when the book holds nothing.
+// Writes "book <move> <weight A> <weight B>" per legal move (UCI notation)
+// and then "book moves <n>"; "info string error: ..." when the book holds
+// nothing.
 void answerBookCommand(const OpeningBook& book, const EngineBoard& board, Colour sideToMove,
                        const GameHistory& history, std::ostream& out);
 

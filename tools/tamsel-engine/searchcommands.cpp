@@ -100,6 +100,54 @@ std::optional<std::string> parseGo(const std::vector<std::string>& words, GoLimi
     return std::nullopt;
 }
 
+// Root moves of the position that the perpetual-check ban forbids although
+// they are otherwise legal, and the position's first legal move (the ban's
+// when it leaves one), 0 when there is none.
+struct RootMoves {
+    std::vector<int> banned;
+    int first = 0;
+};
+
+RootMoves rootMoves(const UciPosition& position) {
+    EngineBoard board = position.board;
+    MoveList all, allowed;
+    generateLegalMoves(board, position.history, position.side, all, CheckBan::Ignore);
+    generateLegalMoves(board, position.history, position.side, allowed, CheckBan::Apply);
+    RootMoves root;
+    const MoveList& pick = allowed.count > 0 ? allowed : all;
+    if (pick.count > 0) root.first = pick.moves[0].origin * 100 + pick.moves[0].destination;
+    // When the ban forbids everything the position is lost under it; another
+    // program's rules may still let the game go on, so every move stays open.
+    if (allowed.count == 0) return root;
+    for (int i = 0; i < all.count; ++i)
+        if (!allowed.contains(all.moves[i].origin, all.moves[i].destination))
+            root.banned.push_back(all.moves[i].origin * 100 + all.moves[i].destination);
+    return root;
+}
+
+// The search answers a position that has stood here three times before with
+// a draw and no move. Another program's game may go on, so the position is
+// searched as if the game had begun at its second-latest earlier occurrence:
+// the search still sees the repetitions, never three of them. An even number
+// of records is dropped, so every stored hash keeps its parity.
+void dropThirdRepetition(const EngineBoard& board, GameHistory& history) {
+    const int n = history.count;
+    if (n == 0) return;
+    const int quiet = history.records[n - 1].quietRun;
+    if (quiet < 6) return;
+    const PositionHash hash = positionHash(board, n);
+    int seen = 0, secondLatest = -1;
+    for (int j = n - 2; j >= 0 && j >= n - quiet; j -= 2) {
+        if (history.records[j].hash != hash) continue;
+        if (++seen == 2) secondLatest = j;
+    }
+    if (seen <= 2) return;
+    const int drop = secondLatest - secondLatest % 2;
+    std::copy(history.records.begin() + drop, history.records.begin() + n,
+              history.records.begin());
+    history.count = static_cast<std::int16_t>(n - drop);
+}
+
 }  // namespace
 
 SearchCommands::SearchCommands(std::ostream& out, std::mutex& outMutex)
@@ -112,35 +160,63 @@ SearchCommands::SearchCommands(std::ostream& out, std::mutex& outMutex)
     engine_->setIterationObserver([this](const IterationReport& r) { printIteration(r); });
 }
 
-SearchCommands::~SearchCommands() {
-    if (endless()) stop();
-    waitForSearch();
-}
+SearchCommands::~SearchCommands() { finish(); }
 
-bool SearchCommands::running() const { return worker_.joinable(); }
-
-bool SearchCommands::endless() const {
-    std::lock_guard lock(stateMutex_);
-    return !printed_ && (holdForStop_ || holdForPonderHit_);
-}
-
-void SearchCommands::waitForSearch() {
-    if (worker_.joinable()) worker_.join();
-}
-
-void SearchCommands::lockedWrite(const std::string& text) {
+void SearchCommands::write(const std::string& text) {
     std::lock_guard lock(outMutex_);
     out_ << text;
     out_.flush();
 }
 
-std::optional<std::string> SearchCommands::go(const std::vector<std::string>& words,
-                                              const EngineBoard& board, Colour side,
-                                              const GameHistory& history) {
-    GoLimits limits;
-    if (auto error = parseGo(words, limits)) return error;
-    waitForSearch();
+// Callers have finished the previous job.
+template <typename Job>
+void SearchCommands::start(Job job) {
+    stopJob_ = false;
+    worker_ = std::thread(std::move(job));
+}
 
+void SearchCommands::stop() {
+    stopJob_ = true;
+    engine_->stopSearch = true;
+    std::lock_guard lock(stateMutex_);
+    if (benchEngine_) benchEngine_->stopSearch = true;
+    holdForStop_ = holdForPonderHit_ = false;
+    released_.notify_all();
+}
+
+void SearchCommands::finish() {
+    if (!worker_.joinable()) return;
+    stop();
+    worker_.join();
+}
+
+void SearchCommands::endOfInput() {
+    bool search;
+    {
+        std::lock_guard lock(stateMutex_);
+        search = searching_;
+    }
+    if (search) stop();
+    if (worker_.joinable()) worker_.join();
+}
+
+void SearchCommands::refuseGo(const std::string& why) {
+    finish();
+    write("info string error: " + why + "\nbestmove (none)\n");
+}
+
+void SearchCommands::go(const std::vector<std::string>& words, const UciPosition& position) {
+    finish();
+    const RootMoves root = rootMoves(position);
+    GoLimits limits;
+    if (auto error = parseGo(words, limits)) {
+        write("info string error: " + *error + "\nbestmove " +
+              (root.first > 0 ? coordinateMove(root.first / 100, root.first % 100) : "(none)") +
+              '\n');
+        return;
+    }
+
+    const Colour side = position.side;
     Engine& e = *engine_;
     e.MaxDepth = limits.depth > 0 ? limits.depth : kMaxSearchDepth;
     e.nodeLimit = limits.nodes;
@@ -167,12 +243,14 @@ std::optional<std::string> SearchCommands::go(const std::vector<std::string>& wo
         e.SoftTimeMs = level_.softTimeMs;
         e.HardTimeMs = level_.hardTimeMs;
     }
+    e.excludedRootMoves = root.banned;
+    fallbackMove_ = root.first;
 
     {
         std::lock_guard lock(stateMutex_);
         holdForStop_ = limits.infinite;
         holdForPonderHit_ = limits.ponder;
-        printed_ = false;
+        searching_ = true;
     }
     e.stopSearch = false;
     e.thinkState = limits.ponder ? kPondering : kThinking;
@@ -180,41 +258,34 @@ std::optional<std::string> SearchCommands::go(const std::vector<std::string>& wo
     // Pondering assumes the position's last move was the opponent's reply:
     // search from before it, with that move as the predicted reply.
     bool ponderMode = false;
-    EngineBoard searchBoard = board;
-    *jobHistory_ = history;
-    if (limits.ponder && history.count > 0) {
-        const HistoryRecord& last = history.last();
+    EngineBoard searchBoard = position.board;
+    *jobHistory_ = position.history;
+    dropThirdRepetition(searchBoard, *jobHistory_);
+    if (limits.ponder && jobHistory_->count > 0) {
+        const HistoryRecord& last = jobHistory_->last();
         e.predictedReply = makeSearchMove(last.origin, last.destination);
         takeBackMove(searchBoard, *jobHistory_);
         ponderMode = true;
     }
     e.searchBoard() = searchBoard;
-    worker_ = std::thread([this, ponderMode, side] { work(ponderMode, side); });
-    return std::nullopt;
+    start([this, ponderMode, side] { search(ponderMode, side); });
 }
 
-void SearchCommands::work(bool ponderMode, Colour side) {
+void SearchCommands::search(bool ponderMode, Colour side) {
     if (ponderMode)
         engine_->ponder(opponent(side), *jobHistory_);
     else
         engine_->think(side, *jobHistory_);
     std::unique_lock lock(stateMutex_);
     released_.wait(lock, [this] { return !holdForStop_ && !holdForPonderHit_; });
-    printed_ = true;
+    searching_ = false;
     lock.unlock();
     printBestMove();
 }
 
-void SearchCommands::stop() {
-    engine_->stopSearch = true;
-    std::lock_guard lock(stateMutex_);
-    holdForStop_ = holdForPonderHit_ = false;
-    released_.notify_all();
-}
-
 std::optional<std::string> SearchCommands::ponderHit() {
     std::lock_guard lock(stateMutex_);
-    if (printed_ || !holdForPonderHit_) return "ponderhit without a go ponder";
+    if (!searching_ || !holdForPonderHit_) return "ponderhit without a go ponder";
     // The search goes on as a think: its clock applies from the ponder's start.
     engine_->thinkState = kThinking;
     holdForPonderHit_ = false;
@@ -231,7 +302,7 @@ void SearchCommands::printIteration(const IterationReport& r) {
          << " time " << ms << " pv";
     for (int i = 0; i < r.line.size(); ++i) line << ' ' << moveText(r.line.at(i));
     line << '\n';
-    lockedWrite(line.str());
+    write(line.str());
 }
 
 void SearchCommands::printBestMove() {
@@ -242,17 +313,100 @@ void SearchCommands::printBestMove() {
         text = "bestmove " + moveText(best);
         if (e.DisplayLine.size() >= 2 && e.DisplayLine.at(0) == best)
             text += " ponder " + moveText(e.DisplayLine.at(1));
+    } else if (fallbackMove_ > 0) {
+        // Stopped before its first iteration ended: nothing was searched.
+        text = "bestmove " + coordinateMove(fallbackMove_ / 100, fallbackMove_ % 100);
     } else {
-        if (e.searchVerdict == kVerdictNoMove) text = "info string no legal move\n";
-        if (e.searchVerdict == kVerdictRepetition)
-            text = "info string the position has stood here three times before\n";
-        text += "bestmove (none)";
+        text = "info string no legal move\nbestmove (none)";
     }
-    lockedWrite(text + '\n');
+    write(text + '\n');
+}
+
+void SearchCommands::perft(const UciPosition& position, int depth) {
+    finish();
+    auto board = std::make_shared<EngineBoard>(position.board);
+    auto history = std::make_shared<GameHistory>(position.history);
+    const Colour side = position.side;
+    start([this, board, history, side, depth] {
+        MoveList roots;
+        generateLegalMoves(*board, *history, side, roots);
+        std::uint64_t total = 0;
+        for (int m = 0; m < roots.count; ++m) {
+            const Square from = roots.moves[m].origin, to = roots.moves[m].destination;
+            std::uint64_t nodes = 1;
+            if (depth > 1 && playMove(*board, *history, from, to)) {
+                nodes = tamsel::perft(*board, *history, opponent(side), depth - 1, &stopJob_);
+                takeBackMove(*board, *history);
+            }
+            if (stopJob_) {
+                write("info string perft stopped after " + std::to_string(m) + " of " +
+                      std::to_string(roots.count) + " moves\n");
+                return;
+            }
+            total += nodes;
+            write(coordinateMove(from, to) + ": " + std::to_string(nodes) + '\n');
+        }
+        write("\nNodes searched: " + std::to_string(total) + '\n');
+    });
+}
+
+void SearchCommands::bench(int depth) {
+    finish();
+    start([this, depth] {
+        std::uint64_t total = 0;
+        std::int64_t totalMs = 0;
+        int index = 0;
+        for (std::string_view fen : kBenchPositions) {
+            // A fresh engine per position: the count must not depend on what ran before.
+            auto engine = std::make_unique<Engine>(kBenchTableEntries);
+            Colour side;
+            parseFen(fen, engine->searchBoard(), side);
+            engine->useBook = false;
+            engine->MaxDepth = depth;
+            engine->LevelCode = -1;
+            engine->SoftTimeMs = engine->HardTimeMs = kNoTimeLimit;
+            engine->thinkState = kThinking;
+            {
+                std::lock_guard lock(stateMutex_);
+                benchEngine_ = engine.get();
+                if (stopJob_) engine->stopSearch = true;
+            }
+            const auto history = std::make_unique<GameHistory>();
+            const auto start = std::chrono::steady_clock::now();
+            engine->think(side, *history);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            {
+                std::lock_guard lock(stateMutex_);
+                benchEngine_ = nullptr;
+            }
+            if (stopJob_) {
+                write("info string bench stopped after " + std::to_string(index) + " of " +
+                      std::to_string(kBenchPositions.size()) + " positions\n");
+                return;
+            }
+            const std::uint64_t nodes = engine->nodes() + engine->quiescenceNodes();
+            total += nodes;
+            totalMs += ms;
+            const int m = engine->engineMove;
+            std::ostringstream line;
+            line << "Position " << ++index << '/' << kBenchPositions.size() << ": " << fen
+                 << "\n  bestmove " << (m > 0 ? coordinateMove(m / 100, m % 100) : "(none)")
+                 << " score " << scoreText(engine->lastIterationScore()) << " nodes " << nodes
+                 << '\n';
+            write(line.str());
+        }
+        const std::uint64_t perSecond =
+            total * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(totalMs, 1));
+        write("\nTotal time (ms): " + std::to_string(totalMs) + "\nNodes searched: " +
+              std::to_string(total) + "\nNodes/second: " + std::to_string(perSecond) + '\n');
+    });
 }
 
 std::optional<std::string> SearchCommands::setOption(const std::string& name,
                                                      const std::string& value) {
+    finish();
     std::string error;
     if (name == "Level") {
         const auto level = parseLevel(value, error);
@@ -274,8 +428,11 @@ std::optional<std::string> SearchCommands::setOption(const std::string& name,
         engine_->useBook = value == "true";
     } else if (name == "BookFile") {
         if (value.empty()) return "BookFile needs a path";
+        // The book in use stays until a new one has been read whole.
         OpeningBook book;
-        if (!book.load(value)) return "cannot open book file '" + value + "'";
+        if (!book.load(value, &error))
+            return "cannot read book file '" + value + "': " + error +
+                   "; the previous book is kept";
         engine_->book() = std::move(book);
     } else if (name == "UCI_Variant") {
         if (value != "xiangqi") return "UCI_Variant can only be xiangqi";
@@ -285,41 +442,10 @@ std::optional<std::string> SearchCommands::setOption(const std::string& name,
     return std::nullopt;
 }
 
-void SearchCommands::printOptions() const { tamsel::printOptions(out_, kDefaultTableEntries); }
-
-void SearchCommands::bench(int depth) {
-    std::uint64_t total = 0;
-    std::int64_t totalMs = 0;
-    int index = 0;
-    for (std::string_view fen : kBenchPositions) {
-        // A fresh engine per position: the count must not depend on what ran before.
-        auto engine = std::make_unique<Engine>(kBenchTableEntries);
-        Colour side;
-        parseFen(fen, engine->searchBoard(), side);
-        engine->useBook = false;
-        engine->MaxDepth = depth;
-        engine->LevelCode = -1;
-        engine->SoftTimeMs = engine->HardTimeMs = kNoTimeLimit;
-        engine->thinkState = kThinking;
-        const auto history = std::make_unique<GameHistory>();
-        const auto start = std::chrono::steady_clock::now();
-        engine->think(side, *history);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start)
-                            .count();
-        const std::uint64_t nodes = engine->nodes() + engine->quiescenceNodes();
-        total += nodes;
-        totalMs += ms;
-        const int m = engine->engineMove;
-        out_ << "Position " << ++index << '/' << kBenchPositions.size() << ": " << fen
-             << "\n  bestmove " << (m > 0 ? coordinateMove(m / 100, m % 100) : "(none)")
-             << " score " << scoreText(engine->lastIterationScore()) << " nodes " << nodes
-             << '\n';
-    }
-    const std::uint64_t perSecond =
-        total * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(totalMs, 1));
-    out_ << "\nTotal time (ms): " << totalMs << "\nNodes searched: " << total
-         << "\nNodes/second: " << perSecond << '\n';
+std::string SearchCommands::optionLines() const {
+    std::ostringstream lines;
+    printOptions(lines, kDefaultTableEntries);
+    return lines.str();
 }
 
 }  // namespace tamsel

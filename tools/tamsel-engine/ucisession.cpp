@@ -8,6 +8,7 @@
 #include "engine/benchpositions.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
+#include "rules/positioncheck.h"
 
 namespace tamsel {
 
@@ -29,70 +30,79 @@ bool parseInt(const std::string& text, long long& value) {
 constexpr int kMaxPerftDepth = 8;
 constexpr int kMaxBenchDepth = 20;
 
+constexpr const char* kNoPositionYet =
+    "go needs a position first: position startpos or position fen ...";
+
+void error(std::ostream& reply, std::string_view what) {
+    reply << "info string error: " << what << '\n';
+}
+
 }  // namespace
 
 void UciSession::setStartPosition() {
     board_.setInitial();
-    positionGiven_ = false;
+    positionValid_ = false;
+    positionMissing_ = kNoPositionYet;
     side_ = kRed;
     history_.count = 0;
 }
 
-void UciSession::error(std::string_view what) { out_ << "info string error: " << what << '\n'; }
+void UciSession::write(const std::string& text) {
+    if (text.empty()) return;
+    std::lock_guard lock(outMutex_);
+    out_ << text;
+    out_.flush();
+}
 
 bool UciSession::handle(std::string_view line) {
     const std::vector<std::string> words = splitWords(line);
     if (words.empty()) return true;
     const std::string& cmd = words[0];
+    std::ostringstream reply;
     if (cmd == "quit") {
-        search_.stop();
-        search_.waitForSearch();
+        search_.finish();
         return false;
-    }
-    if (cmd == "stop") {
+    } else if (cmd == "stop") {
         search_.stop();
-        return true;
-    }
-    if (cmd != "isready" && cmd != "ponderhit" && search_.running()) {
-        if (search_.endless()) {
-            std::lock_guard lock(outMutex_);
-            error("a search is running until stop; '" + cmd + "' was ignored");
-            out_.flush();
-            return true;
-        }
-        search_.waitForSearch();
-    }
-    std::lock_guard lock(outMutex_);
-    if (cmd == "uci") {
-        out_ << "id name Tamsel 1.46\nid author Tamsel developers\n";
-        search_.printOptions();
-        out_ << "uciok\n";
-    } else if (cmd == "isready") {
-        out_ << "readyok\n";
     } else if (cmd == "ponderhit") {
-        if (auto why = search_.ponderHit()) error(*why);
+        if (auto why = search_.ponderHit()) error(reply, *why);
+    } else if (cmd == "isready") {
+        reply << "readyok\n";
+    } else if (cmd == "uci") {
+        reply << "id name Tamsel 1.46\nid author Tamsel developers\n"
+              << search_.optionLines() << "uciok\n";
+    } else if (cmd == "d") {
+        commandDisplay(reply);
+    } else if (cmd == "book") {
+        answerBookCommand(search_.book(), board_, side_, history_, reply);
     } else if (cmd == "ucinewgame") {
+        search_.finish();
         setStartPosition();
     } else if (cmd == "position") {
-        commandPosition(words);
+        // The running search is for the position being replaced.
+        search_.finish();
+        commandPosition(words, reply);
     } else if (cmd == "go") {
-        commandGo(words);
+        commandGo(words, reply);
     } else if (cmd == "setoption") {
-        commandSetOption(words);
+        commandSetOption(words, reply);
     } else if (cmd == "bench") {
-        commandBench(words);
-    } else if (cmd == "d") {
-        commandDisplay();
-    } else if (cmd == "book") {
-        answerBookCommand(search_.book(), board_, side_, history_, out_);
+        commandBench(words, reply);
     } else {
-        error("unknown command '" + cmd + "'");
+        error(reply, "unknown command '" + cmd + "'");
     }
-    out_.flush();
+    write(reply.str());
     return true;
 }
 
-void UciSession::commandPosition(const std::vector<std::string>& words) {
+void UciSession::commandPosition(const std::vector<std::string>& words, std::ostream& reply) {
+    // Whatever is wrong, the position the other program meant is not the
+    // one kept: searches wait for the next position that is accepted.
+    auto refuse = [&](const std::string& why) {
+        error(reply, why);
+        positionValid_ = false;
+        positionMissing_ = "the last position was refused (" + why + "); send a valid position";
+    };
     std::size_t i = 1;
     EngineBoard board;
     Colour side = kRed;
@@ -103,23 +113,26 @@ void UciSession::commandPosition(const std::vector<std::string>& words) {
         std::string fen;
         for (++i; i < words.size() && words[i] != "moves"; ++i) fen += (fen.empty() ? "" : " ") + words[i];
         std::string why;
-        if (!parseFen(fen, board, side, &why)) return error(why);
+        if (!parseFen(fen, board, side, &why)) return refuse(why);
+        if (!positionCanArise(board, side, &why)) return refuse("impossible position: " + why);
     } else {
-        return error("position needs 'startpos' or 'fen <fen>'");
+        return refuse("position needs 'startpos' or 'fen <fen>'");
     }
 
     // The history lives on the heap: the command builds a whole new position
-    // and only replaces the current one when every move was legal.
+    // and only replaces the current one when every move was legal. Moves are
+    // legal here whatever repetition rule the other program keeps.
     auto history = std::make_unique<GameHistory>();
     if (i < words.size()) {
-        if (words[i] != "moves") return error("expected 'moves' but read '" + words[i] + "'");
+        if (words[i] != "moves") return refuse("expected 'moves' but read '" + words[i] + "'");
         for (++i; i < words.size(); ++i) {
             Square from, to;
             if (!parseCoordinateMove(words[i], from, to))
-                return error("'" + words[i] + "' is not a move like h2e2");
-            if (history->full()) return error("too many moves (at most 500)");
-            if (!isLegalMove(board, *history, from, to, side, 1))
-                return error("illegal move '" + words[i] + "'");
+                return refuse("'" + words[i] + "' is not a move like h2e2");
+            if (history->full()) return refuse("too many moves (at most 500)");
+            MoveList legal;
+            generateLegalMoves(board, *history, side, legal, CheckBan::Ignore);
+            if (!legal.contains(from, to)) return refuse("illegal move '" + words[i] + "'");
             playMove(board, *history, from, to);
             side = opponent(side);
         }
@@ -127,58 +140,45 @@ void UciSession::commandPosition(const std::vector<std::string>& words) {
     board_ = board;
     side_ = side;
     history_ = *history;
-    positionGiven_ = true;
+    positionValid_ = true;
 }
 
-void UciSession::commandGo(const std::vector<std::string>& words) {
-    if (words.size() >= 2 && words[1] == "perft") return commandPerft(words);
-    if (!positionGiven_) return error("go needs a position first: position startpos or position fen ...");
-    if (auto why = search_.go(words, board_, side_, history_)) error(*why);
+void UciSession::commandGo(const std::vector<std::string>& words, std::ostream& reply) {
+    if (words.size() >= 2 && words[1] == "perft") {
+        long long depth = 0;
+        if (words.size() != 3 || !parseInt(words[2], depth) || depth < 1 || depth > kMaxPerftDepth)
+            return error(reply,
+                         "go perft needs a depth from 1 to " + std::to_string(kMaxPerftDepth));
+        return search_.perft({board_, side_, history_}, static_cast<int>(depth));
+    }
+    if (!positionValid_) return search_.refuseGo(positionMissing_);
+    search_.go(words, {board_, side_, history_});
 }
 
 // setoption name <name> [value <value>]; both may hold spaces.
-void UciSession::commandSetOption(const std::vector<std::string>& words) {
+void UciSession::commandSetOption(const std::vector<std::string>& words, std::ostream& reply) {
     if (words.size() < 3 || words[1] != "name")
-        return error("setoption needs 'name <option> [value <value>]'");
+        return error(reply, "setoption needs 'name <option> [value <value>]'");
     std::string name, value;
     std::size_t i = 2;
     for (; i < words.size() && words[i] != "value"; ++i) name += (name.empty() ? "" : " ") + words[i];
     for (++i; i < words.size(); ++i) value += (value.empty() ? "" : " ") + words[i];
-    if (auto why = search_.setOption(name, value)) error(*why);
+    if (auto why = search_.setOption(name, value)) error(reply, *why);
 }
 
-void UciSession::commandBench(const std::vector<std::string>& words) {
+void UciSession::commandBench(const std::vector<std::string>& words, std::ostream& reply) {
     long long depth = kBenchDepth;
     if (words.size() > 2 || (words.size() == 2 && (!parseInt(words[1], depth) || depth < 1 ||
                                                    depth > kMaxBenchDepth)))
-        return error("bench takes an optional depth from 1 to " + std::to_string(kMaxBenchDepth));
+        return error(reply,
+                     "bench takes an optional depth from 1 to " + std::to_string(kMaxBenchDepth));
     search_.bench(static_cast<int>(depth));
 }
 
-void UciSession::commandPerft(const std::vector<std::string>& words) {
-    long long depth = 0;
-    if (words.size() != 3 || !parseInt(words[2], depth) || depth < 1 || depth > kMaxPerftDepth)
-        return error("go perft needs a depth from 1 to " + std::to_string(kMaxPerftDepth));
-    MoveList roots;
-    generateLegalMoves(board_, history_, side_, roots);
-    std::uint64_t total = 0;
-    for (int m = 0; m < roots.count; ++m) {
-        const Square from = roots.moves[m].origin, to = roots.moves[m].destination;
-        std::uint64_t nodes = 1;
-        if (depth > 1 && playMove(board_, history_, from, to)) {
-            nodes = perft(board_, history_, opponent(side_), static_cast<int>(depth) - 1);
-            takeBackMove(board_, history_);
-        }
-        total += nodes;
-        out_ << coordinateMove(from, to) << ": " << nodes << '\n';
-    }
-    out_ << "\nNodes searched: " << total << '\n';
-}
-
-void UciSession::commandDisplay() {
+void UciSession::commandDisplay(std::ostream& reply) {
     static const char* kFenLetters = "pabncrk";
     for (int row = 0; row < kRows; ++row) {
-        out_ << ' ' << (9 - row) << ' ';
+        reply << ' ' << (9 - row) << ' ';
         for (int file = 0; file < kFiles; ++file) {
             const Square s = makeSquare(row, file);
             char c = '.';
@@ -186,14 +186,14 @@ void UciSession::commandDisplay() {
                 c = kFenLetters[board_.kinds[s]];
                 if (board_.colours[s] == kRed) c = static_cast<char>(c - 0x20);
             }
-            out_ << ' ' << c;
+            reply << ' ' << c;
         }
-        out_ << '\n';
+        reply << '\n';
     }
-    out_ << "    a b c d e f g h i\n\n";
-    out_ << "Fen: " << toFen(board_, side_) << '\n';
-    out_ << "Board string: " << boardString(board_) << '\n';
-    out_ << "Side to move: " << (side_ == kRed ? "red" : "black") << '\n';
+    reply << "    a b c d e f g h i\n\n";
+    reply << "Fen: " << toFen(board_, side_) << '\n';
+    reply << "Board string: " << boardString(board_) << '\n';
+    reply << "Side to move: " << (side_ == kRed ? "red" : "black") << '\n';
 }
 
 }  // namespace tamsel

@@ -1,11 +1,14 @@
 // The UCI conversation of tamsel-engine: one position (canonical board, side
 // to move and the moves that led to it) and the commands that read or change
 // it. Every bad input is answered with "info string error: ..." and leaves the
-// previous position in place.
+// previous position in place; after a refused `position` a `go` is answered
+// with "bestmove (none)" until a position is accepted, so the engine never
+// answers for a position the other program does not have.
 #pragma once
 
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +25,13 @@ public:
         setStartPosition();
     }
 
-    // Handles one input line; false once "quit" has been read. Commands for a
-    // running search (stop, ponderhit, isready, quit) are answered at once;
-    // others wait for a search to end, or are refused while it waits for stop.
+    // Handles one input line; false once "quit" has been read. Lines are
+    // answered while a search, perft or bench runs: stop, ponderhit, isready,
+    // uci, d and book at once; position, go, setoption, ucinewgame and bench
+    // first stop the running job; quit stops it and ends.
     bool handle(std::string_view line);
+    // No more input: ends a search at once, lets a perft or bench finish.
+    void endOfInput() { search_.endOfInput(); }
 
     const EngineBoard& board() const { return board_; }
     Colour sideToMove() const { return side_; }
@@ -33,21 +39,23 @@ public:
 
 private:
     void setStartPosition();
-    void commandPosition(const std::vector<std::string>& words);
-    void commandGo(const std::vector<std::string>& words);
-    void commandPerft(const std::vector<std::string>& words);
-    void commandDisplay();
-    void commandSetOption(const std::vector<std::string>& words);
-    void commandBench(const std::vector<std::string>& words);
-    void error(std::string_view what);
+    // Each command writes its answer into `reply`, sent whole under the lock.
+    void commandPosition(const std::vector<std::string>& words, std::ostream& reply);
+    void commandGo(const std::vector<std::string>& words, std::ostream& reply);
+    void commandDisplay(std::ostream& reply);
+    void commandSetOption(const std::vector<std::string>& words, std::ostream& reply);
+    void commandBench(const std::vector<std::string>& words, std::ostream& reply);
+    void write(const std::string& text);
 
     std::ostream& out_;
     EngineBoard board_;
     Colour side_ = kRed;
     GameHistory history_;
-    // Searches need a position given on purpose; perft and d use the start.
-    bool positionGiven_ = false;
-    // Taken by every command's output and by the search thread's lines.
+    // A search needs a position given on purpose and not refused since;
+    // perft, d and book use the position kept.
+    bool positionValid_ = false;
+    std::string positionMissing_;
+    // Taken by every line written, the session's and the job thread's.
     std::mutex outMutex_;
     SearchCommands search_;
 };
