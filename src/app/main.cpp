@@ -1,7 +1,7 @@
 // Tamsel: start-up. One program per user; the main window with its engine
 // and opening book; then the window's event loop.
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include "game/datafiles.h"
+#include "platform/version.h"
 #include "text/languageid.h"
 #include "ui/boardview.h"
 #include "ui/qttranslations.h"
@@ -50,12 +52,47 @@ private:
     bool done_ = false;
 };
 
+// The program's options, declared once for both readings of the command line.
+void describeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Chinese chess (xiangqi): play the computer, a friend at this machine or over the\n"
+        "network, and study annotated games. See tamsel(6)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// --help and --version are answered, and the program ended, before the window
+// system is touched, so they work in a terminal without a display. Anything
+// else, Qt's own options among them, is left for the full reading once the
+// application exists.
+void answerHelpOrVersion(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.parse(arguments);
+    for (const char* asked : {"help-all", "help", "version"}) {
+        const QString option = QString::fromLatin1(asked);
+        if (!parser.isSet(option)) continue;
+        QCoreApplication app(argc, argv);
+        parser.process({arguments.value(0), "--" + option});  // prints and exits
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("Tamsel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamsel"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(tamsel::tamselVersion()));
+    answerHelpOrVersion(argc, argv);
+
     tamsel::TamselApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Tamsel"));
-    app.setOrganizationName(QStringLiteral("Tamsel"));
+    // On Wayland the window is matched to its desktop entry by this name.
+    app.setDesktopFileName(QStringLiteral("org.tamsel.Tamsel"));
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(app);
     if (!tamsel::installQtTranslations(app, tamsel::big5DisplayEnabled())) {
         std::fprintf(stderr,
                      "Qt's Chinese translations (qt6-translations-l10n) are missing; "
@@ -68,7 +105,7 @@ int main(int argc, char** argv) {
     if (instance.askRunningInstance()) return 0;
 
     auto window = std::make_unique<tamsel::TChessForm>();
-    const QString book = QCoreApplication::applicationDirPath() + QStringLiteral("/openbook.dat");
+    const QString book = tamsel::dataFilePath(QStringLiteral("openbook.dat"));
     if (!window->startUp(book)) return 1;
     instance.listen();
     QObject::connect(&instance, &tamsel::SingleInstance::raiseRequested, window.get(),

@@ -6,6 +6,7 @@
 
 #include "bookcommand.h"
 #include "engine/benchpositions.h"
+#include "platform/version.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
 
@@ -64,7 +65,7 @@ bool UciSession::handle(std::string_view line) {
     }
     std::lock_guard lock(outMutex_);
     if (cmd == "uci") {
-        out_ << "id name Tamsel 1.46\nid author Tamsel developers\n";
+        out_ << "id name Tamsel " << tamselVersion() << "\nid author Tamsel developers\n";
         search_.printOptions();
         out_ << "uciok\n";
     } else if (cmd == "isready") {
