@@ -24,8 +24,16 @@ cleanup() {
 }
 trap cleanup EXIT
 PREFIX=$WORK/prefix
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+passed=0
+fail() {
+    echo "FAIL: $*" >&2
+    echo "install: $passed passed, 1 failed"
+    exit 1
+}
+pass() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
 
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
 for f in bin/tamsel bin/tamsel-engine \
@@ -110,3 +118,4 @@ for f in /usr/bin/tamsel /usr/bin/tamsel-engine /usr/share/tamsel/openbook.dat \
     grep -qx "$f" "$WORK/deb-files.txt" || fail "the package lacks $f"
 done
 pass "$(basename "$DEB"): $(du -k "$DEB" | cut -f1) KB, Depends: $depends"
+echo "install: $passed passed, 0 failed"
