@@ -36,11 +36,11 @@ pass() {
 }
 
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
-for f in bin/tamsel bin/tamsel-engine \
+for f in bin/tamsel bin/tamsel-engine bin/tamsel-library share/tamsel/library/book01.txt \
     share/tamsel/openbook.dat share/tamsel/sounds/chess_move.wav share/tamsel/help/index.html \
     share/applications/org.tamsel.Tamsel.desktop share/metainfo/org.tamsel.Tamsel.metainfo.xml \
     share/icons/hicolor/scalable/apps/tamsel.svg share/icons/hicolor/48x48/apps/tamsel.png \
-    share/man/man6/tamsel.6.gz share/man/man6/tamsel-engine.6.gz; do
+    share/man/man6/tamsel.6.gz share/man/man6/tamsel-engine.6.gz share/man/man6/tamsel-library.6.gz; do
     [ -s "$PREFIX/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$PREFIX/share/tamsel/openbook.txt" ] || fail "the book's source is installed"
@@ -60,6 +60,11 @@ answer=$(printf 'uci\nposition startpos\nbook\nquit\n' | "$PREFIX/bin/tamsel-eng
 grep -q '^uciok$' <<<"$answer" || fail "tamsel-engine does not answer uci: $answer"
 grep -Eq '^book moves [1-9]' <<<"$answer" || fail "tamsel-engine finds no book: $answer"
 pass "tamsel-engine answers uci and finds $(grep '^book moves' <<<"$answer" | cut -d' ' -f3) book moves at the start"
+# The library tool, from there too: a game written and read back.
+line="position fen rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1 moves h2e2 h9g7"
+"$PREFIX/bin/tamsel-library" write "$WORK/game.cnc" <<<"$line" || fail "tamsel-library write"
+[ "$("$PREFIX/bin/tamsel-library" read "$WORK/game.cnc")" = "$line" ] || fail "tamsel-library read"
+pass "tamsel-library writes a game file and reads it back"
 
 desktop-file-validate "$PREFIX/share/applications/org.tamsel.Tamsel.desktop" ||
     fail "desktop-file-validate"
@@ -113,7 +118,7 @@ for needed in libqt6widgets6 libqt6multimedia6 libqt6network6 qt6-qpa-plugins \
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 dpkg-deb -c "$DEB" | awk '{ print $6 }' | sed 's|^\./|/|' >"$WORK/deb-files.txt"
-for f in /usr/bin/tamsel /usr/bin/tamsel-engine /usr/share/tamsel/openbook.dat \
+for f in /usr/bin/tamsel /usr/bin/tamsel-engine /usr/bin/tamsel-library /usr/share/tamsel/openbook.dat \
     /usr/share/applications/org.tamsel.Tamsel.desktop /usr/share/man/man6/tamsel.6.gz; do
     grep -qx "$f" "$WORK/deb-files.txt" || fail "the package lacks $f"
 done

@@ -1,5 +1,6 @@
-// tamsel-engine as installed: its command-line options, and the opening book
-// found in an install tree's data folder from wherever the tree is.
+// The command-line tools as a user meets them once installed: their --help
+// and --version, and the engine's opening book found in an install tree's data
+// folder from wherever the tree is.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class EngineLayout : public ::testing::Test {
+class InstalledTools : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::path(::testing::TempDir()) /
@@ -80,25 +81,31 @@ protected:
     fs::path root_;
 };
 
-TEST_F(EngineLayout, AnswersHelpAndVersionAndRefusesOtherArguments) {
+TEST_F(InstalledTools, ToolsAnswerHelpAndVersionAndRefuseOtherArguments) {
     const struct {
+        const char* program;
         const char* arguments;
         int status;
         const char* out;  // expected in standard output
         const char* err;  // expected in standard error
     } cases[] = {
-        {"--version", 0, "tamsel-engine (Tamsel) 1.", ""},
-        {"--help", 0, "Usage: tamsel-engine [--help | --version]", ""},
-        {"-h", 0, "Usage: tamsel-engine", ""},
-        {"--version --help", 0, "Usage: tamsel-engine", ""},
-        {"--bogus", 2, "",
+        {TAMSEL_ENGINE_PATH, "--version", 0, "tamsel-engine (Tamsel) 1.", ""},
+        {TAMSEL_ENGINE_PATH, "--help", 0, "Usage: tamsel-engine [--help | --version]", ""},
+        {TAMSEL_ENGINE_PATH, "-h", 0, "Usage: tamsel-engine", ""},
+        {TAMSEL_ENGINE_PATH, "--version --help", 0, "Usage: tamsel-engine", ""},
+        {TAMSEL_ENGINE_PATH, "--bogus", 2, "",
          "tamsel-engine: unexpected argument '--bogus'\nTry 'tamsel-engine --help'."},
-        {"uci", 2, "", "unexpected argument 'uci'"},
+        {TAMSEL_ENGINE_PATH, "uci", 2, "", "unexpected argument 'uci'"},
+        {TAMSEL_LIBRARY_PATH, "--version", 0, "tamsel-library (Tamsel) 1.", ""},
+        {TAMSEL_LIBRARY_PATH, "--help", 0, "Usage: tamsel-library read FILE.cnc", ""},
+        {TAMSEL_LIBRARY_PATH, "read --help", 0, "Usage: tamsel-library", ""},
+        {TAMSEL_LIBRARY_PATH, "", 2, "", "Try 'tamsel-library --help'."},
+        {TAMSEL_LIBRARY_PATH, "--bogus x", 2, "", "usage: tamsel-library read"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
         // An answered option never reads the input: no UCI line comes back.
-        const Outcome r = run(TAMSEL_ENGINE_PATH, c.arguments, "uci\nquit\n", root_);
+        const Outcome r = run(c.program, c.arguments, "uci\nquit\n", root_);
         EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(contains(r.out, c.out)) << r.out;
         EXPECT_TRUE(contains(r.err, c.err)) << r.err;
@@ -106,7 +113,7 @@ TEST_F(EngineLayout, AnswersHelpAndVersionAndRefusesOtherArguments) {
     }
 }
 
-TEST_F(EngineLayout, FindsTheBookInTheInstallTreeAlsoThroughALinkAndAfterAMove) {
+TEST_F(InstalledTools, FindsTheBookInTheInstallTreeAlsoThroughALinkAndAfterAMove) {
     const fs::path installed = install("usr", true);
     fs::create_directories(root_ / "links");
     fs::create_symlink(installed, root_ / "links/tamsel-engine");
@@ -122,7 +129,7 @@ TEST_F(EngineLayout, FindsTheBookInTheInstallTreeAlsoThroughALinkAndAfterAMove) 
     }
 }
 
-TEST_F(EngineLayout, ABookMissingFromTheInstallTreeIsReported) {
+TEST_F(InstalledTools, ABookMissingFromTheInstallTreeIsReported) {
     const Outcome r = run(install("usr", false), "", "book\nquit\n", root_);
     EXPECT_TRUE(contains(r.out, "info string error: no opening book")) << r.out;
 }
