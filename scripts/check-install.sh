@@ -105,7 +105,8 @@ wait "$PROGRAM" || fail "tamsel closed with status $?"
 PROGRAM=
 [ -s "$XDG_DATA_HOME/Tamsel/Tamsel/chess.dat" ] || fail "no chess.dat in the user's data folder"
 [ -z "$(find "$PREFIX" -name chess.dat)" ] || fail "chess.dat was written into the install tree"
-pass "tamsel starts from the install tree, draws its window and keeps chess.dat in the user's folder"
+[ -z "$(ls -A "$WORK/tmp")" ] || fail "tamsel left files in its temporary folder: $(ls -A "$WORK/tmp")"
+pass "tamsel starts from the install tree, draws its window, keeps chess.dat in the user's folder and leaves no socket behind"
 
 # The Debian package: dependencies derived from the programs plus what Qt
 # loads at run time, and the same files as the install tree under /usr.

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     const int result = app.exec();
     // The window waits for a running search and writes chess.dat as it goes.
     window.reset();
+    instance.close();
     // Qt 6.4's sound-effect cache can deadlock in its static destructor when
     // a sound is still being loaded; everything worth keeping is written, so
     // the static destructors are skipped.
