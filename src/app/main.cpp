@@ -12,8 +12,10 @@
 #include <optional>
 #include <unistd.h>
 
-#include "text/languageid.h"
+#include "game/datafiles.h"
 #include "game/gamecontroller.h"
+#include "platform/version.h"
+#include "text/languageid.h"
 #include "ui/boardview.h"
 #include "ui/qttranslations.h"
 #include "ui/singleinstance.h"
@@ -75,41 +77,72 @@ std::optional<QString> nameArgument(int argc, char** argv) {
     return std::nullopt;
 }
 
+// The program's options, declared once for both readings of the command line.
+struct Options {
+    QCommandLineOption host{QStringLiteral("host"),
+                            QStringLiteral("Host a network game and wait for a challenger.")};
+    QCommandLineOption join{QStringLiteral("join"), QStringLiteral("Challenge the host at ADDRESS."),
+                            QStringLiteral("ADDRESS")};
+    QCommandLineOption watch{QStringLiteral("watch"),
+                             QStringLiteral("Watch the game of the host at ADDRESS."),
+                             QStringLiteral("ADDRESS")};
+    QCommandLineOption name{QStringLiteral("name"),
+                            QStringLiteral("The player's name in the network game."),
+                            QStringLiteral("NAME")};
+};
+
+void describeOptions(QCommandLineParser& parser, const Options& options) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Chinese chess (xiangqi): play the computer, a friend at this machine or over the\n"
+        "network, and study annotated games. See tamsel(6). A network role can be started\n"
+        "directly (TCP port 5790, or TAMSEL_NET_PORT)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({options.host, options.join, options.watch, options.name});
+}
+
+// --help and --version are answered, and the program ended, before the window
+// system is touched, so they work in a terminal without a display. Anything
+// else, Qt's own options among them, is left for the full reading once the
+// application exists.
+void answerHelpOrVersion(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const Options options;
+    describeOptions(parser, options);
+    parser.parse(arguments);
+    for (const char* asked : {"help-all", "help", "version"}) {
+        const QString option = QString::fromLatin1(asked);
+        if (!parser.isSet(option)) continue;
+        QCoreApplication app(argc, argv);
+        parser.process({arguments.value(0), "--" + option});  // prints and exits
+    }
+}
+
 std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app,
                                              const std::optional<QString>& givenName) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Tamsel, Chinese chess. A network role can be started directly (TCP port 5790, or "
-        "TAMSEL_NET_PORT)."));
-    parser.addHelpOption();
-    const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Host a network game and wait for a challenger."));
-    const QCommandLineOption join(QStringLiteral("join"),
-                                  QStringLiteral("Challenge the host at ADDRESS."),
-                                  QStringLiteral("ADDRESS"));
-    const QCommandLineOption watch(QStringLiteral("watch"),
-                                   QStringLiteral("Watch the game of the host at ADDRESS."),
-                                   QStringLiteral("ADDRESS"));
-    const QCommandLineOption name(QStringLiteral("name"),
-                                  QStringLiteral("The player's name in the network game."),
-                                  QStringLiteral("NAME"));
-    parser.addOptions({host, join, watch, name});
+    const Options options;
+    describeOptions(parser, options);
     parser.process(app);
-    const int roles = int(parser.isSet(host)) + int(parser.isSet(join)) + int(parser.isSet(watch));
+    const int roles = int(parser.isSet(options.host)) + int(parser.isSet(options.join)) +
+                      int(parser.isSet(options.watch));
     if (roles > 1) {
         std::fprintf(stderr, "Choose one of --host, --join and --watch.\n");
         std::exit(2);
     }
     if (roles == 0) return std::nullopt;
     NetworkStart start{tamsel::NetworkRole::Host,
-                       parser.isSet(name) ? parser.value(name) : givenName.value_or(QString()),
+                       parser.isSet(options.name) ? parser.value(options.name)
+                                                  : givenName.value_or(QString()),
                        std::nullopt};
-    if (parser.isSet(join)) {
+    if (parser.isSet(options.join)) {
         start.role = tamsel::NetworkRole::Challenger;
-        start.address = parser.value(join);
-    } else if (parser.isSet(watch)) {
+        start.address = parser.value(options.join);
+    } else if (parser.isSet(options.watch)) {
         start.role = tamsel::NetworkRole::Watcher;
-        start.address = parser.value(watch);
+        start.address = parser.value(options.watch);
     }
     return start;
 }
@@ -118,9 +151,14 @@ std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app,
 
 int main(int argc, char** argv) {
     const std::optional<QString> givenName = nameArgument(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tamsel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamsel"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(tamsel::tamselVersion()));
+    answerHelpOrVersion(argc, argv);
+
     tamsel::TamselApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Tamsel"));
-    app.setOrganizationName(QStringLiteral("Tamsel"));
+    // On Wayland the window is matched to its desktop entry by this name.
+    app.setDesktopFileName(QStringLiteral("org.tamsel.Tamsel"));
     if (!tamsel::installQtTranslations(app, tamsel::big5DisplayEnabled())) {
         std::fprintf(stderr,
                      "Qt's Chinese translations (qt6-translations-l10n) are missing; "
@@ -136,7 +174,7 @@ int main(int argc, char** argv) {
     if (!network && instance.askRunningInstance()) return 0;
 
     auto window = std::make_unique<tamsel::TChessForm>();
-    const QString book = QCoreApplication::applicationDirPath() + QStringLiteral("/openbook.dat");
+    const QString book = tamsel::dataFilePath(QStringLiteral("openbook.dat"));
     if (!window->startUp(book)) return 1;
     if (!network) {
         instance.listen();
@@ -157,6 +195,7 @@ int main(int argc, char** argv) {
     const int result = app.exec();
     // The window waits for a running search and writes chess.dat as it goes.
     window.reset();
+    if (!network) instance.close();
     // Qt 6.4's sound-effect cache can deadlock in its static destructor when
     // a sound is still being loaded; everything worth keeping is written, so
     // the static destructors are skipped.

@@ -1,6 +1,5 @@
 #include "ui/helpwindow.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
@@ -8,12 +7,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "game/datafiles.h"
 #include "game/shown.h"
 
 namespace tamsel {
 
 QString helpPagePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html");
+    return dataFilePath(QStringLiteral("help/index.html"));
 }
 
 void showHelpWindow(QWidget* parent) {
@@ -30,7 +30,7 @@ void showHelpWindow(QWidget* parent) {
         layout->addWidget(browser);
         QFile file(helpPagePath());
         if (file.open(QIODevice::ReadOnly)) {
-            browser->setSearchPaths({QCoreApplication::applicationDirPath() + "/help"});
+            browser->setSearchPaths({dataFilePath(QStringLiteral("help"))});
             browser->setHtml(shown(QString::fromUtf8(file.readAll())));
         } else {
             browser->setPlainText(shown("帮助文件(help/index.html)打不开。"));

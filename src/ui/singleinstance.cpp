@@ -35,4 +35,8 @@ bool SingleInstance::listen() {
     return true;
 }
 
+void SingleInstance::close() {
+    if (server_) server_->close();
+}
+
 }  // namespace tamsel

@@ -19,6 +19,9 @@ public:
     bool askRunningInstance();
     // Starts answering later starts.
     bool listen();
+    // Stops answering and removes the socket file. The program calls it
+    // before ending without destructors, which would leave the file behind.
+    void close();
 
 signals:
     void raiseRequested();

@@ -1,10 +1,11 @@
 #include "ui/soundplayer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
+
+#include "game/datafiles.h"
 
 namespace tamsel {
 
@@ -15,7 +16,7 @@ const char* const kSoundNames[] = {"chess_move", "chess_eat", "jiangjun", "chess
 }  // namespace
 
 QString SoundPlayer::defaultFolder() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sounds"));
+    return dataFilePath(QStringLiteral("sounds"));
 }
 
 SoundPlayer::SoundPlayer(const QString& folder, QObject* parent)

@@ -88,7 +88,7 @@ public:
     // Book1 ... Book13 of the 棋书 menu (tests, the scripted study).
     QAction* bookAction(int book) const { return bookActions_.at(book - 1); }
     // Where the record library is read from at start-up; by default the
-    // folder "library" next to the opening book.
+    // folder "library" in the program's data folder.
     void setLibraryFolder(const QString& folder) { libraryFolder_ = folder; }
 
     // A second start of the program asked this one to show itself.

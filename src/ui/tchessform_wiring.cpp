@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHostInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -13,6 +12,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "game/datafiles.h"
 #include "game/engineadapter.h"
 #include "game/gamecontroller.h"
 #include "game/shown.h"
@@ -57,9 +57,8 @@ bool TChessForm::startUp(const QString& bookPath) {
     soundPlayer_ = new SoundPlayer(QString(), this);
     adapter_ = std::make_unique<EngineAdapter>(*engine_);
     controller_ = std::make_unique<GameController>(*this, *adapter_);
-    const QString libraryFolder = libraryFolder_.isEmpty()
-                                      ? QFileInfo(bookPath).absolutePath() + QStringLiteral("/library")
-                                      : libraryFolder_;
+    const QString libraryFolder =
+        libraryFolder_.isEmpty() ? dataFilePath(QStringLiteral("library")) : libraryFolder_;
     std::vector<std::string> libraryErrors;
     controller_->loadLibrary(
         RecordLibrary::loadFolder(QFile::encodeName(libraryFolder).toStdString(), &libraryErrors));

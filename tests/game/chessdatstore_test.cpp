@@ -256,6 +256,42 @@ TEST(ChessDatLocation, BesideTheProgramWhenItsFolderIsWritableElseInTheDataFolde
     }
 }
 
+// A program run from a build folder keeps the file beside itself; an
+// installed one never writes into the install tree, even where it could (the
+// temporary folders here are writable, as /usr is for root).
+TEST(ChessDatLocation, AnInstalledProgramKeepsTheFileInTheUsersFolder) {
+    QTemporaryDir root;
+    const QString user = root.filePath("home/.local/share/Tamsel/Tamsel");
+    QDir().mkpath(root.filePath("build/bin"));
+    writeAll(root.filePath("build/bin/openbook.dat"), "");
+    QDir().mkpath(root.filePath("usr/bin"));
+    QDir().mkpath(root.filePath("usr/share/tamsel"));
+    writeAll(root.filePath("usr/share/tamsel/openbook.dat"), "");
+    const QString shipped = root.filePath("usr/share/tamsel/chess.dat");
+
+    struct Case {
+        const char* what;
+        const char* program;
+        bool shippedExists;
+        QString read;
+        QString write;
+    };
+    const Case cases[] = {
+        {"build folder", "build/bin", false, root.filePath("build/bin/chess.dat"),
+         root.filePath("build/bin/chess.dat")},
+        {"installed", "usr/bin", false, user + "/chess.dat", user + "/chess.dat"},
+        {"installed with a starting file", "usr/bin", true, shipped, user + "/chess.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(shipped);
+        if (c.shippedExists) writeAll(shipped, "s");
+        const ChessDatPaths paths = chessDatPathsFor(root.filePath(c.program), user);
+        EXPECT_EQ(QDir::cleanPath(paths.readPath), c.read);
+        EXPECT_EQ(QDir::cleanPath(paths.writePath), c.write);
+    }
+}
+
 TEST(ChessDatLocation, AFolderIsWritableWhenAFileCanBeMadeInIt) {
     QTemporaryDir root;
     EXPECT_TRUE(folderWritable(root.path()));

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "analysisstore.h"
+#include "platform/datafolder.h"
 #include "booktree.h"
 #include "uciengine.h"
 
@@ -30,9 +31,7 @@ std::string defaultEngine() {
     for (const char* p : {"/usr/games/fairy-stockfish", "/usr/bin/fairy-stockfish"})
         if (access(p, X_OK) == 0) return p;
     // Without Fairy-Stockfish our own engine is the analyser.
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path() / "tamsel-engine").string();
+    return (programFolder() / "tamsel-engine").string();
 }
 
 std::string settingsLine(const std::string& engineName, const EngineSettings& s) {

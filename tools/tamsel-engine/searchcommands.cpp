@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 
 #include "engine/benchpositions.h"
+#include "platform/datafolder.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
 
@@ -40,12 +40,6 @@ std::string scoreText(int score) {
         return moves > 0 ? "mate -" + std::to_string(moves) : "mate 0";
     }
     return "cp " + std::to_string(score * 10);
-}
-
-std::filesystem::path programFolder() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(".") : self.parent_path();
 }
 
 struct GoLimits {
@@ -155,7 +149,7 @@ SearchCommands::SearchCommands(std::ostream& out, std::mutex& outMutex)
       jobHistory_(std::make_unique<GameHistory>()) {
     // The program's book next to the executable; without it the engine
     // simply searches every move.
-    engine_->book().load((programFolder() / "openbook.dat").string());
+    engine_->book().load((dataFolder() / "openbook.dat").string());
     engine_->MaxDepth = kMaxSearchDepth;
     engine_->setIterationObserver([this](const IterationReport& r) { printIteration(r); });
 }

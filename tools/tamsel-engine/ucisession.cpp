@@ -6,6 +6,7 @@
 
 #include "bookcommand.h"
 #include "engine/benchpositions.h"
+#include "platform/version.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
 #include "rules/positioncheck.h"
@@ -69,7 +70,7 @@ bool UciSession::handle(std::string_view line) {
     } else if (cmd == "isready") {
         reply << "readyok\n";
     } else if (cmd == "uci") {
-        reply << "id name Tamsel 1.46\nid author Tamsel developers\n"
+        reply << "id name Tamsel " << tamselVersion() << "\nid author Tamsel developers\n"
               << search_.optionLines() << "uciok\n";
     } else if (cmd == "d") {
         commandDisplay(reply);

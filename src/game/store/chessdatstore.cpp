@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "game/datafiles.h"
+
 namespace tamsel {
 
 namespace {
@@ -39,10 +41,19 @@ bool folderWritable(const QString& dir) {
     return probe.open();
 }
 
+ChessDatPaths chessDatPathsFor(const QString& programDir, const QString& userDataDir) {
+    // An installed program's folders belong to the system: even a user who
+    // may write there (root) keeps his file in his own data folder, and
+    // removing the package leaves no stray file behind.
+    if (!runsBesideData(programDir)) {
+        return locateChessDat(dataFolderPathFor(programDir), false, userDataDir);
+    }
+    return locateChessDat(programDir, folderWritable(programDir), userDataDir);
+}
+
 ChessDatPaths standardChessDatPaths() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    return locateChessDat(programDir, folderWritable(programDir),
-                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return chessDatPathsFor(QCoreApplication::applicationDirPath(),
+                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 ChessDatLoad ChessDatStore::load(PlayerProfiles& profiles, InterfaceSettings& settings) {

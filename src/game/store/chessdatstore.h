@@ -29,9 +29,16 @@ ChessDatPaths locateChessDat(const QString& programDir, bool programDirWritable,
 // Whether a file can be created in dir (tried, then removed).
 bool folderWritable(const QString& dir);
 
-// locateChessDat for the running program: its own folder, and the
-// application's data folder (QStandardPaths::AppDataLocation, which follows
-// the application and organisation names set on the application object).
+// locateChessDat for a program in programDir. A program that runs beside
+// its data (its build folder, an unpacked copy) keeps chess.dat there when it
+// may write the folder. An installed program keeps it in the user's data
+// folder, and reads a chess.dat in the install tree's data folder as the
+// starting point.
+ChessDatPaths chessDatPathsFor(const QString& programDir, const QString& userDataDir);
+
+// chessDatPathsFor the running program and the application's data folder
+// (QStandardPaths::AppDataLocation, which follows the application and
+// organisation names set on the application object).
 ChessDatPaths standardChessDatPaths();
 
 enum class ChessDatLoad {

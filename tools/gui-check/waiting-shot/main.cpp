@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/datafiles.h"
 #include "game/shown.h"
 #include "ui/tamselapplication.h"
 #include "ui/tchessform.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     auto window = std::make_unique<tamsel::TChessForm>();
     window->setChessDatPaths({dir.filePath("chess.dat"), dir.filePath("chess.dat")});
-    if (!window->startUp(QCoreApplication::applicationDirPath() + "/openbook.dat")) return 1;
+    if (!window->startUp(tamsel::dataFilePath(QStringLiteral("openbook.dat")))) return 1;
     window->show();
 
     tamsel::TWaitingForm& waiting = window->waitingForm();
