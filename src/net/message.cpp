@@ -9,7 +9,8 @@ namespace tamsel {
 
 namespace {
 
-constexpr QByteArrayView kPrefix(kMessagePrefix);
+// Sized from the literal: the view must not look for the end at compile time.
+constexpr QByteArrayView kPrefix(kMessagePrefix, sizeof(kMessagePrefix) - 1);
 
 struct KindEntry {
     MessageKind kind;
