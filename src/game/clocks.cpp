@@ -17,11 +17,7 @@ void Clocks::ChessTimerTimer() {
 
     // A game end stored by a handler is carried out here, after that
     // handler has returned, and never under an open question.
-    if (s.deferredEnd >= 0 && !c_.gate().busy()) {
-        const int code = s.deferredEnd;
-        s.deferredEnd = -2;
-        c_.ends().carryOutDeferredEnd(code);
-    }
+    c_.ends().settleDeferredEnd();
 
     if (++s.tickCount < 10) return;
     s.tickCount = 0;

@@ -137,6 +137,12 @@ void ComputerTurn::ThinkDone() {
             startThinking(s.sideToMove);
             return;
         }
+        // The demonstration goes on whatever interrupted its search (a
+        // changed evaluation, say).
+        if (s.demoMode) {
+            startThinking(s.history.count % 2 == 0 ? kRed : kBlack);
+            return;
+        }
         s.computerIdle = true;
         return;
     }
@@ -200,7 +206,7 @@ void ComputerTurn::ThinkDone() {
     // Step 6.
     s.computerIdle = true;
     if (s.demoMode) {
-        startThinking(s.history.count % 2 == 0 ? kRed : kBlack);
+        c_.demo().playOn();
     } else if ((s.settings.ponder || s.rankedGame) && s.versusComputer &&
                s.predictedOrigin != kNoPrediction) {
         // Ranked games always think on the player's time.
@@ -212,7 +218,13 @@ void ComputerTurn::thinkingNotice() {
     GameState& s = c_.mutableState();
     GameFlow& flow = c_.flow();
     GameView& view = c_.view();
-    view.addChatLine(flow.levelNotice(), ChatKind::Notice);
+    // The demonstration plays at no level of the menu: its own notices
+    // stand where the level's would.
+    if (s.demoMode) {
+        c_.demo().notices();
+    } else {
+        view.addChatLine(flow.levelNotice(), ChatKind::Notice);
+    }
     if (!s.settings.showThinking || s.rankedGame) return;
 
     const std::vector<int> line = c_.engine().displayLine();

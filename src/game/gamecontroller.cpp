@@ -21,7 +21,10 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       study_(*this),
       files_(*this),
       negotiations_(*this),
-      network_(*this) {
+      network_(*this),
+      setup_(*this),
+      handicap_(*this),
+      demo_(*this) {
     chessTimer_.setInterval(100);
     connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
     engine_.setThinkState(kIdle);
@@ -33,6 +36,7 @@ void GameController::shutDown() {
     network_.shutDown();
     chessTimer_.stop();
     ranked_.storeUnfinished();
+    demo_.cancelPending();
     computer_.abandonSearch();
     computer_.waitForWorker();
 }
@@ -60,7 +64,7 @@ void GameController::startUp() {
 
 bool GameController::showsHandOn(Square square) const {
     if (!isSquare(square)) return false;
-    if (state_.pickedUp || state_.board.isEmpty(square)) return false;
+    if (state_.pickedUp || state_.demoMode || state_.board.isEmpty(square)) return false;
     return state_.setupMode || state_.board.colours[square] == state_.mySide;
 }
 

@@ -13,10 +13,12 @@
 #include "game/boardgeometry.h"
 #include "game/clocks.h"
 #include "game/computerturn.h"
+#include "game/demonstration.h"
 #include "game/gameends.h"
 #include "game/gamefiles.h"
 #include "game/gameflow.h"
 #include "game/gamestate.h"
+#include "game/handicap.h"
 #include "game/gameview.h"
 #include "game/guardedview.h"
 #include "game/modalgate.h"
@@ -24,6 +26,7 @@
 #include "game/negotiations.h"
 #include "game/networkgame.h"
 #include "game/playercommands.h"
+#include "game/positionsetup.h"
 #include "game/rankedplay.h"
 #include "game/searchengine.h"
 #include "game/store/userprofile.h"
@@ -103,6 +106,10 @@ public:
         flow_.ChessImageMouseDown(button, x, y);
     }
     void NewGameClick() { newGame_.NewGameClick(); }
+    // A release after a press: dropping a dragged piece.
+    void ChessImageMouseUp(MouseButton button, int x, int y) {
+        flow_.ChessImageMouseUp(button, x, y);
+    }
     void KaiZhanBtnClick() { flow_.KaiZhanBtnClick(); }
     void DirectFightClick() { flow_.DirectFightClick(); }
     void RuMenClick() { flow_.levelClick(kRuMen); }
@@ -136,9 +143,31 @@ public:
     void SaveClick() { files_.SaveClick(); }
     void SaveAsClick() { files_.SaveAsClick(); }
     void RestoreQiJuClick() { files_.RestoreQiJuClick(); }
-    void BaiJuReadClick() { files_.BaiJuReadClick(); }
     // Esc in the waiting dialog: the network attempt is given up.
     void WaitingCancelled() { network_.WaitingCancelled(); }
+    // Setting up a position: entering it, the board menu's items.
+    void BaiJuReadClick() { setup_.BaiJuReadClick(); }
+    void N10Click() { setup_.N10Click(); }
+    void BaiJuClick() { setup_.BaiJuClick(); }
+    void HongCheClick() { setup_.place(kChariot, kRed); }
+    void HeiCheClick() { setup_.place(kChariot, kBlack); }
+    void HongMaClick() { setup_.place(kHorse, kRed); }
+    void HeiMaClick() { setup_.place(kHorse, kBlack); }
+    void HongPaoClick() { setup_.place(kCannon, kRed); }
+    void HeiPaoClick() { setup_.place(kCannon, kBlack); }
+    void HongXiangClick() { setup_.place(kElephant, kRed); }
+    void HeiXiangClick() { setup_.place(kElephant, kBlack); }
+    void HongShiClick() { setup_.place(kAdvisor, kRed); }
+    void HeiShiClick() { setup_.place(kAdvisor, kBlack); }
+    void HongBingClick() { setup_.place(kSoldier, kRed); }
+    void HeiBingClick() { setup_.place(kSoldier, kBlack); }
+    void N9Click() { setup_.N9Click(); }
+    void N11Click() { setup_.N11Click(); }
+    // Handicap: a piece given, and all given pieces back.
+    void RangZiClick() { handicap_.RangZiClick(); }
+    void NewRAndBClick() { handicap_.NewRAndBClick(); }
+    // 演示 / 结束演示.
+    void YanShi_ChangeClick() { demo_.YanShi_ChangeClick(); }
     // Ctrl+A and Ctrl+Z.
     void levelUp() { flow_.levelStep(+1); }
     void levelDown() { flow_.levelStep(-1); }
@@ -200,6 +229,9 @@ private:
     friend class GameFiles;
     friend class NetworkGame;
     friend class Negotiations;
+    friend class PositionSetup;
+    friend class Handicap;
+    friend class Demonstration;
 
     GameState& mutableState() { return state_; }
     PlayerProfiles& mutableProfiles() { return profiles_; }
@@ -215,6 +247,9 @@ private:
     GameFiles& files() { return files_; }
     NetworkGame& network() { return network_; }
     Negotiations& negotiations() { return negotiations_; }
+    PositionSetup& setup() { return setup_; }
+    Handicap& handicap() { return handicap_; }
+    Demonstration& demo() { return demo_; }
 
     GameState state_;
     PlayerProfiles profiles_;
@@ -233,6 +268,9 @@ private:
     GameFiles files_;
     Negotiations negotiations_;
     NetworkGame network_;
+    PositionSetup setup_;
+    Handicap handicap_;
+    Demonstration demo_;
     QTimer chessTimer_;
     bool realTimer_ = true;
     BoardGeometry geometry_ = BoardGeometry::forSize(kBigBoard);

@@ -20,8 +20,7 @@ bool GameEnds::checkAutomaticEnd() {
         c_.setChessTimerEnabled(false);
         const std::string text = longGame ? "达到200回合还没胜，和棋!" : "50回合没有吃子，和棋!";
         if (s.demoMode) {
-            s.demoMode = false;
-            s.history.count = 0;
+            c_.demo().stop();
         } else if (s.rankedGame) {
             c_.ranked().finish(RankedResult::Drawn, text.c_str());
         } else {
@@ -37,8 +36,7 @@ bool GameEnds::checkAutomaticEnd() {
     }
     c_.setChessTimerEnabled(false);
     if (s.demoMode) {
-        s.demoMode = false;
-        s.history.count = 0;
+        c_.demo().stop();
         return true;
     }
     switch (verdict) {
@@ -103,6 +101,14 @@ void GameEnds::carryOutDeferredEnd(int code) {
     // After a resignation the next game is already prepared.
     if (s.startEnabled && (s.versusComputer || s.sameMachine))
         showPreparedGame(s, c_.view(), c_.flow(), false);
+}
+
+void GameEnds::settleDeferredEnd() {
+    GameState& s = c_.mutableState();
+    if (s.deferredEnd < 0 || c_.gate().busy()) return;
+    const int code = s.deferredEnd;
+    s.deferredEnd = -2;
+    carryOutDeferredEnd(code);
 }
 
 void GameEnds::prepareNextGame(bool afterWin) {
@@ -204,6 +210,8 @@ void GameEnds::FailItemClick() {
 void GameEnds::EndBtnClick() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
+    // The demonstration ends by its own menu item.
+    if (s.demoMode) return;
     Question question{shown("真的要退出该局?"), shown("请确定"), shown("真的!"), shown("按错了"),
                       true};
     if (!view.ask(question)) return;

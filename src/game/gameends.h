@@ -20,6 +20,10 @@ public:
     void gameOver(int code);
     // A deferred end, carried out by the clock: game over, then what comes next.
     void carryOutDeferredEnd(int code);
+    // Carries out a stored end now, unless a question is open. The timer
+    // does it on its next tick; a command that sets up the next game does it
+    // first, so that the end cannot clear the new game's board afterwards.
+    void settleDeferredEnd();
     // The "再来一局" question; afterWin keeps the side to move.
     void offerNewGame(const std::string& question, bool afterWin);
     void DrawItemClick();

@@ -4,6 +4,7 @@
 #include "game/shown.h"
 
 #include <algorithm>
+#include <optional>
 #include "records/movetext.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
@@ -103,9 +104,27 @@ void GameFlow::ChessImageMouseDown(MouseButton button, int x, int y) {
     if (button != MouseButton::Right || held) return;
     if (s.setupMode) {
         c_.view().popupBoardMenu(BoardMenu::Setup);
+    } else if (s.demoMode) {
+        c_.view().popupBoardMenu(BoardMenu::Demo);
     } else if (s.inGame || s.startEnabled) {
         c_.view().popupBoardMenu(BoardMenu::Handicap);
     }
+}
+
+void GameFlow::ChessImageMouseUp(MouseButton button, int x, int y) {
+    const GameState& s = c_.state();
+    if (button != MouseButton::Left || !s.pickedUp) return;
+    const Square square = c_.squareAt(x, y);
+    if (square == s.selectedSquare) return;
+    // Dragged onto a piece of its own colour: not a move, the piece goes
+    // back (a press there would pick that piece instead).
+    if (!s.board.isEmpty(square) &&
+        s.board.colours[square] == s.board.colours[s.selectedSquare]) {
+        putBack();
+        redraw(true);
+        return;
+    }
+    press(MouseButton::Left, square);
 }
 
 void GameFlow::press(MouseButton button, Square square) {
@@ -116,12 +135,7 @@ void GameFlow::press(MouseButton button, Square square) {
         // may be given as handicap.
         if (s.startEnabled && button == MouseButton::Right && !s.inGame && !s.studyMode) {
             if (s.rankedGame) return;
-            bool enable = false;
-            if (!s.board.isEmpty(square)) {
-                enable = s.versusComputer || s.sameMachine ||
-                         s.board.colours[square] == lowerPalaceGeneralColour(s.board);
-            }
-            c_.view().setControlEnabled(Control::RangZi, enable);
+            c_.view().setControlEnabled(Control::RangZi, c_.handicap().offers(square));
             return;
         }
     } else if (square == s.selectedSquare) {
@@ -187,13 +201,13 @@ void GameFlow::applyUserMove(Square to) {
     GameState& s = c_.mutableState();
     const Square from = s.selectedSquare;
     // A studied record or file judges the move itself, unless the computer
-    // has taken a side; setting up has its own rules.
+    // has taken a side.
     if ((s.studyMode && !s.versusComputer) || s.guessMode) {
         c_.study().userMove(from, to);
         return;
     }
     if (s.setupMode) {
-        redraw(true);
+        c_.setup().drop(from, to);
         return;
     }
     if (!isLegalMove(s.board, s.history, from, to, s.mySide, s.shownTransform)) {
@@ -308,16 +322,29 @@ void GameFlow::KaiZhanBtnClick() {
     GameState& s = c_.mutableState();
     if (!s.computerIdle || s.choicePending || !s.startEnabled) return;
     c_.study().releaseAutoReplay();
+    putBack();
+    // Network games start through their own steps.
     if (s.networkMode) {
         c_.negotiations().startPressed();
         return;
     }
-    // Setting up starts through its own steps.
-    if (s.setupMode) return;
+    c_.ends().settleDeferredEnd();
     if (!s.sameMachine && !s.versusComputer) return;
+    // The game's moves begin here. A game that ended while its search ran
+    // keeps the moves it recorded until now, so they are dropped here.
+    s.history.count = 0;
 
-    const int lower = lowerPalaceGeneralColour(s.board);
-    s.mySide = lower < 0 ? Colour{kRed} : static_cast<Colour>(lower);
+    // A set-up position starts with the side the player chose; otherwise the
+    // player has the side at the bottom.
+    std::optional<Colour> firstMover;
+    if (s.setupMode) {
+        firstMover = c_.setup().chooseFirstMover();
+        if (!firstMover) return;
+        s.mySide = *firstMover;
+    } else {
+        const int lower = lowerPalaceGeneralColour(s.board);
+        s.mySide = lower < 0 ? Colour{kRed} : static_cast<Colour>(lower);
+    }
     gameStarted();
     s.lastScoreLow = true;
     s.counts = countPieces(s.board);
@@ -332,7 +359,17 @@ void GameFlow::KaiZhanBtnClick() {
     }
     // Game files keep the first position as it is shown.
     s.startPosition = boardString(s.board);
-    if (s.versusComputer) {
+    if (firstMover) {
+        s.sideToMove = *firstMover;
+        if (s.versusComputer) setComputerSide(computerColour());
+        else c_.view().setControlEnabled(Control::DrawItem, false);
+        // Black plays from the top: the player's panel goes up with it.
+        if (s.mySide == kBlack && !s.myPanelUpper) {
+            s.myPanelUpper = true;
+            c_.view().setMyPanelUpper(true);
+        }
+        redraw(false);
+    } else if (s.versusComputer) {
         setComputerSide(computerColour());
         s.sideToMove = kRed;
         redraw(false);
@@ -351,6 +388,7 @@ void GameFlow::DirectFightClick() {
     // down; its result must not land in the new game.
     if (!s.computerIdle) c_.computer().abandonSearch();
     c_.network().leave();
+    if (s.demoMode) c_.demo().stop();
     s.mySide = kRed;
     s.versusComputer = true;
     s.sameMachine = s.networkMode = s.networkStarted = false;
@@ -398,7 +436,8 @@ void GameFlow::setLevel(int level, bool writeNotice) {
 
 bool GameFlow::levelMenuActs(int level) const {
     const GameState& s = c_.mutableState();
-    if (s.rankedGame || s.startEnabled) return false;
+    // The demonstration keeps its own limits.
+    if (s.rankedGame || s.startEnabled || s.demoMode) return false;
     if (level >= kZhongJi) return s.versusComputer;
     return true;
 }

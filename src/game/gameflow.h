@@ -20,6 +20,9 @@ public:
     explicit GameFlow(GameController& controller) : c_(controller) {}
 
     void ChessImageMouseDown(MouseButton button, int x, int y);
+    // A release away from the held piece's square drops it there, so a
+    // piece can be dragged as well as carried.
+    void ChessImageMouseUp(MouseButton button, int x, int y);
     void KaiZhanBtnClick();
     void DirectFightClick();
     void LeftRightBtnClick();

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "game/newgamechoice.h"
@@ -76,6 +77,7 @@ enum class Control {
 enum class BoardMenu {
     Handicap,  // in a game or before one
     Setup,     // while setting up a position
+    Demo,      // while the computer plays itself: the way to end it
 };
 
 enum class Label {
@@ -200,6 +202,9 @@ public:
     // Presses on the board are ignored until it has landed.
     virtual void animateMove(const EngineBoard& after, int transform, Square from, Square to,
                              int delayMs, Sound sound) = 0;
+    // Runs `then` from the event loop once the move being shown has landed,
+    // or soon when none travels. A view without animations runs it at once.
+    virtual void afterMoveShown(std::function<void()> then) { then(); }
     // The piece on `square` follows the mouse; its square is shown empty.
     virtual void pickUp(Square square) = 0;
     // The held piece, if any, goes back to its square.

@@ -78,6 +78,9 @@ public:
                      Sound sound) override {
         v_.animateMove(after, transform, from, to, delayMs, sound);
     }
+    void afterMoveShown(std::function<void()> then) override {
+        v_.afterMoveShown(std::move(then));
+    }
     void pickUp(Square square) override { v_.pickUp(square); }
     void putBack() override { v_.putBack(); }
     void playSound(Sound sound) override { v_.playSound(sound); }

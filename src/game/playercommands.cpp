@@ -48,7 +48,8 @@ void PlayerCommands::RepentBtnClick() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     c_.flow().putBack();
-    if (s.history.count == 0) return;
+    // Nothing of the demonstration's is the player's to take back.
+    if (s.history.count == 0 || s.demoMode) return;
     // A user's fifty ranked take-backs are used up (the button is already
     // disabled; this also holds for any other way in).
     if (s.rankedGame && !c_.ranked().takeBackAllowed()) return;
@@ -99,7 +100,13 @@ void PlayerCommands::sideButton(int colourValue) {
     const Control button = colour == kRed ? Control::RedBtn : Control::BlackBtn;
     const Control item = colour == kRed ? Control::Com_Red : Control::Com_Black;
     bool& down = colour == kRed ? s.redBtnDown : s.blackBtnDown;
-    // Swapping sides with a network opponent is negotiated.
+    // Swapping sides with a network opponent is negotiated. The
+    // demonstration's sides are the computer's.
+    if (s.demoMode) {
+        view.setControlChecked(button, down);
+        view.setControlChecked(item, down);
+        return;
+    }
     if (s.networkMode) {
         c_.negotiations().sidePressed(colour);
         return;

@@ -244,10 +244,18 @@ void BoardView::paintEvent(QPaintEvent* event) {
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
     // A press while a move is shown could act on a board that is about to
-    // change; the animation is short, so the press is simply dropped.
-    if (animating()) return;
+    // change; the animation is short, so the press is simply dropped. The
+    // right button only opens the board's menu, whose commands act on the
+    // game and leave the travelling move to land first.
+    if (animating() && event->button() != Qt::RightButton) return;
     const QPoint at = event->position().toPoint();
     emit pressed(event->button(), at.x(), at.y());
+}
+
+void BoardView::mouseReleaseEvent(QMouseEvent* event) {
+    if (animating()) return;
+    const QPoint at = event->position().toPoint();
+    emit released(event->button(), at.x(), at.y());
 }
 
 void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -85,6 +85,8 @@ public:
 signals:
     // A press on the board, in board-image pixels (ChessImageMouseDown).
     void pressed(Qt::MouseButton button, int x, int y);
+    // The release that ends a press (a piece dragged to where it is let go).
+    void released(Qt::MouseButton button, int x, int y);
     void doubleClicked(int x, int y);
     void moveShown(int from, int to);
 
@@ -92,6 +94,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:

@@ -135,6 +135,9 @@ QByteArray TChessForm::traceText() const {
     text += "\nready " +
             QByteArray::number(s.sideToMove == s.mySide && !boardView_->animating() ? 1 : 0);
     text += "\nplies " + QByteArray::number(s.history.count);
+    text += "\ndemo " + QByteArray::number(s.demoMode ? 1 : 0);
+    text += "\nthinking " + QByteArray::number(s.computerIdle ? 0 : 1);
+    text += "\nanimating " + QByteArray::number(boardView_->animating() ? 1 : 0);
     text += "\nasking " + QByteArray::number(asking_ ? 1 : 0);
     text += "\nstall " + QByteArray::number(stallWatch_->longestStall());
     text += "\nwindow " + QByteArray::number(x()) + " " + QByteArray::number(y()) + " " +
@@ -215,15 +218,6 @@ void TChessForm::closeEvent(QCloseEvent* event) {
 bool TChessForm::available(Control control) const {
     // Commands whose features are not part of the program yet.
     switch (control) {
-        case Control::BaiJu:
-        case Control::YanShi_Change:
-        case Control::RangZi:
-        case Control::RangZiRedo:
-        case Control::SetupRemove:
-        case Control::SetupPieces:
-        case Control::SetupFull:
-        case Control::SetupRead:
-        case Control::SetupSave: return false;
         default: return true;
     }
 }
@@ -466,6 +460,18 @@ void TChessForm::animationLanded() {
     const std::vector<Sound> sounds = std::move(pendingSounds_);
     pendingSounds_.clear();
     for (Sound sound : sounds) playNow(sound);
+    // The landing may happen inside the controller (a new move lands the
+    // running one first); what waited for it runs from the event loop.
+    for (auto& then : afterLanding_) QTimer::singleShot(0, this, std::move(then));
+    afterLanding_.clear();
+}
+
+void TChessForm::afterMoveShown(std::function<void()> then) {
+    if (boardView_->animating()) {
+        afterLanding_.push_back(std::move(then));
+    } else {
+        QTimer::singleShot(0, this, std::move(then));
+    }
 }
 
 void TChessForm::pickUp(Square square) { boardView_->pickUp(square); }

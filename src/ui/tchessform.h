@@ -128,6 +128,7 @@ public:
                    Square lastTo) override;
     void animateMove(const EngineBoard& after, int transform, Square from, Square to, int delayMs,
                      Sound sound) override;
+    void afterMoveShown(std::function<void()> then) override;
     void pickUp(Square square) override;
     void putBack() override;
     void playSound(Sound sound) override;
@@ -204,6 +205,7 @@ private:
     std::array<QAction*, 13> bookActions_{};
     QMenu* handicapMenu_ = nullptr;
     QMenu* setupMenu_ = nullptr;
+    QMenu* demoMenu_ = nullptr;
     QTimer menuTimer_;
     int openMenu_ = -1;
     int lastClosedMenu_ = -1;
@@ -248,6 +250,7 @@ private:
     };
     std::optional<PendingBoard> pendingBoard_;
     std::vector<Sound> pendingSounds_;
+    std::vector<std::function<void()>> afterLanding_;
 
     std::optional<QPoint> dragOffset_;
     StallWatch* stallWatch_ = nullptr;

@@ -52,6 +52,11 @@ void TChessForm::buildPanels() {
     connect(boardView_, &BoardView::doubleClicked, this, [this](int, int) {
         if (controller_) controller_->ChessImageDblClick();
     });
+    connect(boardView_, &BoardView::released, this, [this](Qt::MouseButton button, int x, int y) {
+        if (controller_ && button == Qt::LeftButton) {
+            controller_->ChessImageMouseUp(MouseButton::Left, x, y);
+        }
+    });
     boardView_->setPickableTest(
         [this](Square s) { return controller_ && controller_->showsHandOn(s); });
 

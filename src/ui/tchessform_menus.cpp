@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QToolButton>
 
 #include "game/gamecontroller.h"
@@ -16,6 +17,25 @@
 // right-click menus.
 
 namespace tamsel {
+
+namespace {
+
+// The setup menu's piece items show the pieces as large as on the middle
+// board; a menu's usual icons are too small to tell the pieces apart.
+class PieceMenuStyle : public QProxyStyle {
+public:
+    explicit PieceMenuStyle(int size) : size_(size) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_SmallIconSize) return size_;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int size_;
+};
+
+}  // namespace
 
 void TChessForm::buildCaptionBar() {
     captionBar_ = new QWidget(central_);
@@ -88,9 +108,11 @@ void TChessForm::buildMenus() {
     game->addSeparator();
     connect(addAction(game, Control::RestoreQiJu, "续盘"), &QAction::triggered, this,
             handler(&GameController::RestoreQiJuClick));
-    addAction(game, Control::BaiJu, "摆局");
+    connect(addAction(game, Control::BaiJu, "摆局"), &QAction::triggered, this,
+            handler(&GameController::BaiJuClick));
     game->addSeparator();
-    addAction(game, Control::YanShi_Change, "演示");
+    connect(addAction(game, Control::YanShi_Change, "演示"), &QAction::triggered, this,
+            handler(&GameController::YanShi_ChangeClick));
     game->addSeparator();
     connect(addAction(game, Control::QuitChess, "退出"), &QAction::triggered, this,
             &TChessForm::QuitChessClick);
@@ -173,11 +195,14 @@ void TChessForm::buildBoardMenus() {
     handicapMenu_ = new QMenu(this);
     connect(addAction(handicapMenu_, Control::Save, "保存"), &QAction::triggered, this,
             handler(&GameController::SaveClick));
-    addAction(handicapMenu_, Control::RangZi, "让掉");
-    addAction(handicapMenu_, Control::RangZiRedo, "重来让子");
+    connect(addAction(handicapMenu_, Control::RangZi, "让掉"), &QAction::triggered, this,
+            handler(&GameController::RangZiClick));
+    connect(addAction(handicapMenu_, Control::RangZiRedo, "重来让子"), &QAction::triggered, this,
+            handler(&GameController::NewRAndBClick));
     connect(addAction(handicapMenu_, Control::RestoreQiJu, "续盘"), &QAction::triggered, this,
             handler(&GameController::RestoreQiJuClick));
-    addAction(handicapMenu_, Control::BaiJu, "摆局");
+    connect(addAction(handicapMenu_, Control::BaiJu, "摆局"), &QAction::triggered, this,
+            handler(&GameController::BaiJuClick));
     connect(addAction(handicapMenu_, Control::DrawItem, "和棋"), &QAction::triggered, this,
             handler(&GameController::DrawItemClick));
     connect(addAction(handicapMenu_, Control::FailItem, "认输"), &QAction::triggered, this,
@@ -193,29 +218,50 @@ void TChessForm::buildBoardMenus() {
     // While setting up a position: the pieces to place, drawn as they
     // stand on the board.
     setupMenu_ = new QMenu(this);
-    addAction(setupMenu_, Control::SetupRemove, "去掉");
+    connect(addAction(setupMenu_, Control::SetupRemove, "去掉"), &QAction::triggered, this,
+            handler(&GameController::N9Click));
+    using Handler = void (GameController::*)();
     const struct {
         const char* caption;
         PieceKind kind;
-    } pieces[] = {{"车", kChariot}, {"马", kHorse},   {"炮", kCannon},
-                  {"相", kElephant}, {"士", kAdvisor}, {"兵", kSoldier}};
+        Handler red, black;
+    } pieces[] = {
+        {"车", kChariot, &GameController::HongCheClick, &GameController::HeiCheClick},
+        {"马", kHorse, &GameController::HongMaClick, &GameController::HeiMaClick},
+        {"炮", kCannon, &GameController::HongPaoClick, &GameController::HeiPaoClick},
+        {"相", kElephant, &GameController::HongXiangClick, &GameController::HeiXiangClick},
+        {"士", kAdvisor, &GameController::HongShiClick, &GameController::HeiShiClick},
+        {"兵", kSoldier, &GameController::HongBingClick, &GameController::HeiBingClick}};
     const BoardGeometry geometry = BoardGeometry::forSize(kMiddleBoard);
     const auto images = drawPieceImages(geometry, big5DisplayEnabled());
+    auto* pieceStyle = new PieceMenuStyle(geometry.pieceSize());
+    pieceStyle->setParent(this);
     for (const auto& piece : pieces) {
         QMenu* sub = setupMenu_->addMenu(shown(piece.caption));
         for (Colour colour : {kRed, kBlack}) {
             QAction* item = addAction(sub, Control::SetupPieces, "");
+            connect(item, &QAction::triggered, this,
+                    handler(colour == kRed ? piece.red : piece.black));
             item->setIcon(QIcon(QPixmap::fromImage(images[pieceImageIndex(piece.kind, colour)])));
             item->setIconVisibleInMenu(true);
             item->setToolTip(pieceFace(piece.kind, colour, big5DisplayEnabled()));
             item->setData(pieceImageIndex(piece.kind, colour));
         }
-        sub->setStyleSheet(QStringLiteral("QMenu { icon-size: 32px; }"));
+        sub->setStyle(pieceStyle);
     }
-    addAction(setupMenu_, Control::SetupFull, "满盘");
+    connect(addAction(setupMenu_, Control::SetupFull, "满盘"), &QAction::triggered, this,
+            handler(&GameController::N11Click));
     setupMenu_->addSeparator();
-    addAction(setupMenu_, Control::SetupRead, "读入");
-    addAction(setupMenu_, Control::SetupSave, "保存");
+    connect(addAction(setupMenu_, Control::SetupRead, "读入"), &QAction::triggered, this,
+            handler(&GameController::BaiJuReadClick));
+    connect(addAction(setupMenu_, Control::SetupSave, "保存"), &QAction::triggered, this,
+            handler(&GameController::N10Click));
+
+    // While the computer plays itself: the demonstration's own item again,
+    // where its notice says it is.
+    demoMenu_ = new QMenu(this);
+    connect(addAction(demoMenu_, Control::YanShi_Change, "结束演示"), &QAction::triggered, this,
+            handler(&GameController::YanShi_ChangeClick));
 }
 
 void TChessForm::showBookCaptions() {
@@ -235,7 +281,11 @@ void TChessForm::showChosenBook() {
 }
 
 QMenu* TChessForm::boardMenu(BoardMenu menu) const {
-    return menu == BoardMenu::Setup ? setupMenu_ : handicapMenu_;
+    switch (menu) {
+        case BoardMenu::Setup: return setupMenu_;
+        case BoardMenu::Demo: return demoMenu_;
+        default: return handicapMenu_;
+    }
 }
 
 void TChessForm::popupBoardMenu(BoardMenu menu) { boardMenu(menu)->popup(QCursor::pos()); }

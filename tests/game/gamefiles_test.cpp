@@ -306,15 +306,15 @@ TEST_F(GameFiles, FileStudyWithBlackAtTheBottomOpensAfterRedsMove) {
 
 TEST_F(GameFiles, ReadWhileSettingUpTakesThePositionOnly) {
     writeFile(path("position.cnc"), turnedStart() + pair("h2", "e2") + "END.140");
+    // Outside setup there is nothing to read a position into.
     view.files = {path("position.cnc")};
     controller->BaiJuReadClick();
-    EXPECT_EQ(boardString(state().board), turnedStart());
-    EXPECT_EQ(state().history.count, 0);
-    // Against the computer a position with black below is turned.
-    controller->DirectFightClick();
-    view.files = {path("position.cnc")};
+    EXPECT_TRUE(view.fileChoices.empty());
+    // Setting up, a position with black below is turned.
+    controller->BaiJuClick();
     controller->BaiJuReadClick();
     EXPECT_EQ(boardString(state().board), kStart);
+    EXPECT_EQ(state().history.count, 0);
     // A broken position leaves the board as it was.
     writeFile(path("bad.cnc"), "EFG");
     view.files = {path("bad.cnc")};

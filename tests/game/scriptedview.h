@@ -137,6 +137,17 @@ public:
         animationThreads.push_back(QThread::currentThread());
         if (sound != Sound::None) sounds.push_back(sound);
     }
+    // Moves land at once unless the test holds them; held landings run
+    // when the test calls land().
+    void afterMoveShown(std::function<void()> then) override {
+        if (holdLandings) landings.push_back(std::move(then));
+        else then();
+    }
+    void land() {
+        auto waiting = std::move(landings);
+        landings.clear();
+        for (auto& then : waiting) then();
+    }
     void pickUp(Square square) override { held = square; }
     void putBack() override { held = -1; }
     void playSound(Sound sound) override { sounds.push_back(sound); }
@@ -210,6 +221,8 @@ public:
     std::vector<Animation> animations;
     std::vector<QThread*> animationThreads;
     std::vector<Sound> sounds;
+    bool holdLandings = false;
+    std::vector<std::function<void()>> landings;
     Square held = -1;
     int iconImage = 0;
 };

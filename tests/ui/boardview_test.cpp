@@ -472,19 +472,33 @@ TEST_F(AnimatedView, CaptureReplacesThePiece) {
     EXPECT_EQ(grabImage(view), redrawnAs(view.board(), ShownMove{0, 81}));
 }
 
-TEST_F(AnimatedView, PressesDuringAMoveAreIgnored) {
+TEST_F(AnimatedView, LeftPressesDuringAMoveAreIgnoredTheRightOneOpensTheMenu) {
+    std::vector<Press> releases;
+    QObject::connect(&view, &BoardView::released, [&](Qt::MouseButton b, int x, int y) {
+        releases.push_back({b, x, y});
+    });
     const QPoint at = toQPoint(view.geometry().clickPoint(40));
     view.animateMove(81, 72, 500);
     sendMouse(view, QEvent::MouseButtonPress, at);
+    sendMouse(view, QEvent::MouseButtonRelease, at);
     sendMouse(view, QEvent::MouseButtonDblClick, at);
     EXPECT_TRUE(presses.empty());
+    EXPECT_TRUE(releases.empty());
     EXPECT_FALSE(view.pickUp(85));
-    view.finishAnimation();
+    // The right button reaches the board's menu; the move travels on.
     sendMouse(view, QEvent::MouseButtonPress, at, Qt::RightButton);
     ASSERT_EQ(presses.size(), 1u);
     EXPECT_EQ(presses[0].button, Qt::RightButton);
-    EXPECT_EQ(presses[0].x, at.x());
-    EXPECT_EQ(presses[0].y, at.y());
+    EXPECT_TRUE(view.animating());
+    view.finishAnimation();
+    sendMouse(view, QEvent::MouseButtonPress, at);
+    sendMouse(view, QEvent::MouseButtonRelease, at);
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[1].button, Qt::LeftButton);
+    EXPECT_EQ(presses[1].x, at.x());
+    EXPECT_EQ(presses[1].y, at.y());
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].x, at.x());
 }
 
 TEST_F(AnimatedView, ANewBoardStopsAMoveWithoutFinishingIt) {

@@ -1,0 +1,59 @@
+// Setting up a position before a game: the two generals alone on the board,
+// pieces placed from the board's menu within their counts and on the squares
+// their kind may stand on, pieces moved by dragging, and the test that lets
+// the game start from the position.
+#pragma once
+
+#include <optional>
+
+#include "rules/types.h"
+
+namespace tamsel {
+
+class GameController;
+
+class PositionSetup {
+public:
+    explicit PositionSetup(GameController& controller) : c_(controller) {}
+
+    // Enters setup; with no game prepared, a game against the computer is
+    // prepared first.
+    void BaiJuClick();
+    // One of the twelve piece items: puts the piece on the square of the
+    // right press that opened the menu. Refusals say nothing.
+    void place(PieceKind kind, Colour colour);
+    // 去掉: removes the piece on the pressed square unless it is a general.
+    void N9Click();
+    // 满盘: the full initial position.
+    void N11Click();
+    // 读入: the position of a game file, refused unless each general stands
+    // alone in its palace.
+    void BaiJuReadClick();
+    // 保存: the position becomes the game's first one and is saved as a file.
+    void N10Click();
+    // A held piece dropped on `to` (shown squares). The red general dragged
+    // from the lower half into the upper half is the command that gives red
+    // to the computer and starts the game.
+    void drop(Square from, Square to);
+
+    // The start button in setup: the position must be valid, then the
+    // player says who moves first. Nothing when the position is refused
+    // (the player stays in setup).
+    std::optional<Colour> chooseFirstMover();
+
+    // Black's general is not attacked (facing generals included).
+    bool valid() const;
+
+private:
+    void prepareComputerGame();
+    void begin();
+    // Setup valid has passed: setup ends and the notices of the game's mode
+    // are written.
+    void finish();
+    void generalDrag();
+    void refused();
+
+    GameController& c_;
+};
+
+}  // namespace tamsel
