@@ -31,9 +31,11 @@ EngineBoard canonicalOf(const GameState& s) {
 void PositionSetup::BaiJuClick() {
     const GameState& s = c_.state();
     if (s.choicePending || s.setupMode || s.inGame || s.demoMode) return;
-    // Setting up in a network game is asked of the peer; that comes with
-    // the network game.
-    if (s.networkMode) return;
+    // Setting up in a network game is asked of the peer first.
+    if (s.networkMode) {
+        c_.askNetworkSetup();
+        return;
+    }
     c_.flow().putBack();
     c_.ends().settleDeferredEnd();
     if (!s.startEnabled) prepareComputerGame();
@@ -174,7 +176,9 @@ void PositionSetup::N10Click() {
 void PositionSetup::drop(Square from, Square to) {
     GameState& s = c_.mutableState();
     if (!isSquare(from) || !isSquare(to) || s.board.isEmpty(from)) return;
-    if (s.board.kinds[from] == kGeneral && s.board.colours[from] == kRed && from > 45 && to < 45) {
+    // No computer to give red to in a network game.
+    if (s.board.kinds[from] == kGeneral && s.board.colours[from] == kRed && from > 45 && to < 45 &&
+        !s.networkMode) {
         generalDrag();
         return;
     }

@@ -2,6 +2,7 @@
 // limits until an end rule or the menu stops it, also in the middle of a
 // search, and nothing the player can press meanwhile disturbs it.
 #include <mutex>
+#include <ostream>
 #include <vector>
 
 #include "controllerharness.h"
@@ -127,15 +128,27 @@ TEST_F(DemonstrationTest, EachSearchStartsOnceTheMoveBeforeItHasBeenShown) {
     view.land();
     ASSERT_TRUE(waitFor([&] { return state().history.count == 2 && state().computerIdle; }));
     EXPECT_EQ(engine.thinks, 2);
-    // Stopped before the move lands: its landing starts nothing, nor in a
-    // demonstration started again meanwhile.
+    // Stopped before the move lands: its landing starts nothing.
     controller->YanShi_ChangeClick();
-    controller->YanShi_ChangeClick();
-    ASSERT_TRUE(waitFor([&] { return engine.thinks == 3 && state().computerIdle; }));
     view.land();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(engine.thinks, 3);
-    EXPECT_EQ(state().history.count, 1);
+    EXPECT_EQ(engine.thinks, 2);
+    // Nor in a demonstration started again before it lands: only the new
+    // demonstration's own move goes on.
+    engine.gateThinks = true;
+    controller->YanShi_ChangeClick();
+    controller->YanShi_ChangeClick();
+    controller->YanShi_ChangeClick();
+    ASSERT_TRUE(waitFor([&] { return engine.running(); }));
+    engine.gateThinks = false;
+    engine.release();
+    ASSERT_TRUE(waitFor([&] { return state().history.count == 1 && state().computerIdle; }));
+    ASSERT_EQ(view.landings.size(), 1u);
+    view.land();
+    ASSERT_TRUE(waitFor([&] { return state().history.count == 2 && state().computerIdle; }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(engine.thinks, 4);
+    EXPECT_EQ(engine.maxRunning, 1);
     view.holdLandings = false;
     view.land();
     controller->YanShi_ChangeClick();
@@ -187,6 +200,9 @@ struct EndRule {
     int verdict;
     bool quietOnly;
 };
+void PrintTo(const EndRule& rule, std::ostream* os) {
+    *os << rule.name;
+}
 
 class DemonstrationEndTest : public DemonstrationTest,
                              public ::testing::WithParamInterface<EndRule> {};

@@ -363,7 +363,7 @@ TEST_F(RawHostTest, SetUpRefused) {
 }
 
 TEST_F(RawHostTest, OurSetUpRequest) {
-    challenger.controller->askNetworkSetup();
+    challenger.controller->BaiJuClick();  // 摆局 asks the peer first
     EXPECT_TRUE(challenger.view.chatTexts().contains("等待对方的答复..."));
     EXPECT_FALSE(challenger.view.enabled(Control::KaiZhanBtn));
     ASSERT_TRUE(waitFor([&] { return count("aaa") == 1; }));
@@ -381,6 +381,11 @@ TEST_F(RawHostTest, OurSetUpRequest) {
     EXPECT_TRUE(challenger.view.messages.contains("摆局不对,老将不能照面或被捉！"));
     EXPECT_FALSE(challenger.state().inGame);
     EXPECT_EQ(count("777"), 0);
+    // There is no computer to give red to: the general stays in its palace.
+    challenger.move(85, 13);
+    EXPECT_TRUE(challenger.state().setupMode);
+    EXPECT_FALSE(challenger.state().versusComputer);
+    EXPECT_EQ(challenger.state().board.kinds[85], kGeneral);
 }
 
 TEST_F(RawHostTest, ContinuationsThatCannotBePlayedAreRefusedUntouched) {
