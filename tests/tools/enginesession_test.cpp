@@ -36,8 +36,8 @@ std::string repeat(const std::string& text, int times) {
 
 // The position of a "position" command's arguments ("startpos moves ..." or
 // "fen ... moves ..."), its moves replayed without the perpetual-check ban.
-bool replay(const std::string& spec, EngineBoard& board, Colour& side, GameHistory& history) {
-    std::istringstream in(spec);
+bool replay(const std::string& arguments, EngineBoard& board, Colour& side, GameHistory& history) {
+    std::istringstream in(arguments);
     std::string word, fen;
     in >> word;
     if (word == "startpos") {
