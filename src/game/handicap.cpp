@@ -37,6 +37,8 @@ void Handicap::RangZiClick() {
                       QString::number(s.board.kinds[square]);
     s.board.remove(square);
     c_.flow().redraw(false);
+    // Watchers of a hosted game see the odds as they are given.
+    c_.network().sendPositionUpdate();
     c_.view().setControlEnabled(Control::RangZiRedo, true);
 }
 
@@ -49,6 +51,7 @@ void Handicap::NewRAndBClick() {
     fillHalf(s.board, true, s.mySide);
     if (s.sameMachine || s.versusComputer) fillHalf(s.board, false, opponent(s.mySide));
     c_.flow().redraw(false);
+    c_.network().sendPositionUpdate();
     c_.view().setControlEnabled(Control::RangZiRedo, false);
 }
 

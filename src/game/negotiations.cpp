@@ -481,22 +481,6 @@ QByteArray Negotiations::setupAsked() {
     return answer(MessageKind::SetupYes);
 }
 
-void Negotiations::enterSetup() {
-    GameState& s = c_.mutableState();
-    s.setupMode = s.setupDone = true;
-    s.mySide = kRed;
-    s.board.clear();
-    s.board.put(4, kGeneral, kBlack);
-    s.board.put(85, kGeneral, kRed);
-    s.shownTransform = kIdentity;
-    s.counts = countPieces(s.board);
-    c_.flow().redraw(false);
-    notice(QStringLiteral("处于摆局状态!"));
-    notice(QStringLiteral(
-        "在相应的位置点击右键摆放棋子；棋子可以被去掉;联机对战时要对方同意才能开始摆局."));
-    notice(QStringLiteral("将红将走动到对方半边棋盘就是让计算机为红方(同时表示开战)."));
-}
-
 void Negotiations::setupAnswered(bool yes) {
     GameState& s = c_.mutableState();
     if (!setupAsked_) return;
@@ -509,28 +493,19 @@ void Negotiations::setupAnswered(bool yes) {
     }
     s.setupDone = true;
     setPreStart(true);
-    enterSetup();
+    c_.setup().begin();
     notice(QStringLiteral("对方同意你摆局!"));
-}
-
-bool Negotiations::setupValid() const {
-    const GameState& s = c_.state();
-    EngineBoard canonical = s.board;
-    transformBoard(canonical, s.shownTransform);
-    return bothGeneralsStand(canonical) && !colourInCheck(canonical, kBlack);
 }
 
 void Negotiations::setupStart() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     if (s.setupMode) {
-        if (!setupValid()) {
+        if (!c_.setup().valid()) {
             view.showMessage(shown("摆局不对,老将不能照面或被捉！"));
             return;
         }
-        s.setupMode = false;
-        view.clearChat();
-        notice(QStringLiteral("摆局结束,红先!"));
+        c_.setup().finish();
     }
     s.counts = countPieces(s.board);
     s.networkStarted = true;

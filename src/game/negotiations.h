@@ -76,8 +76,6 @@ private:
     void startAcknowledged();
     void playBegins();
     void setupStart();
-    bool setupValid() const;
-    void enterSetup();
     QByteArray setupAsked();
     void setupAnswered(bool yes);
     QByteArray positionReceived(QByteArrayView text);

@@ -233,7 +233,12 @@ std::optional<Colour> PositionSetup::chooseFirstMover() {
 }
 
 bool PositionSetup::valid() const {
-    return !colourInCheck(canonicalOf(c_.state()), kBlack);
+    const EngineBoard canonical = canonicalOf(c_.state());
+    // Generals cannot be removed in setup, but a position read from a file
+    // or sent by a peer is checked the same way.
+    const PieceCounts counts = countPieces(canonical);
+    return counts.of(kRed, kGeneral) == 1 && counts.of(kBlack, kGeneral) == 1 &&
+           !colourInCheck(canonical, kBlack);
 }
 
 void PositionSetup::refused() {

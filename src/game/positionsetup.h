@@ -41,15 +41,19 @@ public:
     // (the player stays in setup).
     std::optional<Colour> chooseFirstMover();
 
-    // Black's general is not attacked (facing generals included).
+    // Both generals stand and black's is not attacked (facing generals
+    // included).
     bool valid() const;
 
-private:
-    void prepareComputerGame();
+    // Setup itself: the two generals alone on the board, the menu's items
+    // enabled. Also entered when the peer of a network game agrees.
     void begin();
     // Setup valid has passed: setup ends and the notices of the game's mode
     // are written.
     void finish();
+
+private:
+    void prepareComputerGame();
     void generalDrag();
     void refused();
 

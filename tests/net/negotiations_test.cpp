@@ -236,6 +236,40 @@ TEST_F(NegotiationsTest, StartWaitsForBothPlayers) {
     EXPECT_EQ(host.state().history.count, 1);
 }
 
+// Odds given by the host before the start: the watcher sees each removal and
+// the return, the challenger sees the same pieces gone from its view of the
+// board, and the game played from there reaches everybody.
+TEST_F(NegotiationsTest, HandicapGivenByTheHostWithAWatcher) {
+    const auto give = [&](const char* name) {
+        host.rightPress(shownSquare(host, name));
+        host.controller->RangZiClick();
+    };
+    give("b0");
+    EXPECT_EQ(host.state().handicapCode, "193");
+    EXPECT_TRUE(watcherInStep());
+    host.controller->NewRAndBClick();
+    EXPECT_TRUE(host.state().handicapCode.isEmpty());
+    EXPECT_FALSE(host.state().board.isEmpty(shownSquare(host, "b0")));
+    EXPECT_TRUE(watcherInStep());
+    give("b0");
+    give("a0");
+    EXPECT_EQ(host.state().handicapCode, "193095");
+    EXPECT_TRUE(watcherInStep());
+
+    challenger.view.answers = {true};
+    host.controller->KaiZhanBtnClick();
+    ASSERT_TRUE(waitFor([&] { return challenger.state().networkStarted; }));
+    EXPECT_TRUE(challenger.view.questions.join(QString()).contains("让子如棋所示,OK？"));
+    for (const char* name : {"a0", "b0"}) EXPECT_TRUE(challenger.canonical().isEmpty(sq(name)));
+    EXPECT_EQ(challenger.canonical().kinds[sq("h0")], kHorse);
+    challenger.controller->KaiZhanBtnClick();
+    ASSERT_TRUE(waitFor([&] { return host.state().networkStarted && challenger.state().inGame; }));
+    play({"h2e2", "h9g7", "h0g2"});
+    EXPECT_EQ(challenger.canonical(), host.canonical());
+    EXPECT_TRUE(challenger.canonical().isEmpty(sq("a0")));
+    EXPECT_TRUE(watcherInStep());
+}
+
 // The handicap and the set-up position against a raw host, which sends what
 // the giver of odds or the setter-up would.
 class RawHostTest : public test::NetworkTest {
@@ -386,6 +420,15 @@ TEST_F(RawHostTest, OurSetUpRequest) {
     EXPECT_TRUE(challenger.state().setupMode);
     EXPECT_FALSE(challenger.state().versusComputer);
     EXPECT_EQ(challenger.state().board.kinds[85], kGeneral);
+    // The board's setup menu works as in any setup: an advisor between the
+    // generals makes the position valid and the start sends it.
+    EXPECT_TRUE(challenger.view.enabled(Control::SetupPieces));
+    challenger.rightPress(76);
+    challenger.controller->HongShiClick();
+    EXPECT_EQ(challenger.state().board.kinds[76], kAdvisor);
+    challenger.controller->KaiZhanBtnClick();
+    EXPECT_TRUE(challenger.state().inGame);
+    ASSERT_TRUE(waitFor([&] { return count("777") == 1; }));
 }
 
 TEST_F(RawHostTest, ContinuationsThatCannotBePlayedAreRefusedUntouched) {

@@ -66,6 +66,10 @@ struct Node {
         click(from);
         click(to);
     }
+    void rightPress(Square s) {
+        const PixelPoint p = controller->boardGeometry().clickPoint(s);
+        controller->ChessImageMouseDown(MouseButton::Right, p.x, p.y);
+    }
     // The board as red sees it (canonical), whatever this side shows.
     EngineBoard canonical() const {
         EngineBoard b = state().board;
