@@ -11,6 +11,8 @@
 #       [build/bin] [output folder]
 #
 # Needs xdotool and imagemagick. TAMSEL_NET_PORT chooses another port.
+# HANDICAP=1: before the start the host gives its left horse as odds (right
+# press, 让掉 from the board's menu) and the challenger accepts them.
 set -euo pipefail
 BIN=$(cd "${1:-build/bin}" && pwd)
 OUT=$(mkdir -p "${2:-/tmp/tamsel-network}" && cd "${2:-/tmp/tamsel-network}" && pwd)
@@ -68,16 +70,36 @@ xdotool windowmove "$WATCHWIN" 0 716
 wait_for watcher net "1 0 0"
 sleep 0.5
 
-# Both press 开战.
-for side in host challenger; do
-    read -r x y _ <<<"$(field $side start)"
+moves=(h2e2 h9g7 h0g2 i9h9 i0h0 b9c7 b0c2 h7h3 c3c4)
+if [ "${HANDICAP:-0}" = 1 ]; then
+    xdotool mousemove $(point host b0) click 3
+    sleep 0.5
+    import -window root "$OUT/network-handicap-menu.png"
+    xdotool key Down Return   # the first enabled item: 让掉
+    sleep 0.5
+    # The watcher's board follows the host's.
+    wait_for watcher fen "$(field host fen)"
+    shot watcher "$WATCHWIN" network-handicap-watcher
+    read -r x y _ <<<"$(field host start)"
     click "$x" "$y"
-done
+    sleep 1
+    import -window root "$OUT/network-handicap-question.png"
+    xdotool windowactivate --sync "$CHWIN" 2>/dev/null || true
+    xdotool key Return        # 让子如棋所示,OK？ yes
+    read -r x y _ <<<"$(field challenger start)"
+    click "$x" "$y"
+    moves=(h2e2 h9g7 h0g2 i9h9 i0h0 b9c7 a0a1 h7h3 c3c4)
+else
+    # Both press 开战.
+    for side in host challenger; do
+        read -r x y _ <<<"$(field $side start)"
+        click "$x" "$y"
+    done
+fi
 wait_for host net "1 1 1"
 wait_for challenger net "1 1 1"
 
 # The host (red) and the challenger (black) move in turn.
-moves=(h2e2 h9g7 h0g2 i9h9 i0h0 b9c7 b0c2 h7h3 c3c4)
 for i in "${!moves[@]}"; do
     m=${moves[$i]}
     if [ $((i % 2)) = 0 ]; then mover=host other=challenger; else mover=challenger other=host; fi
