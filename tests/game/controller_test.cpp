@@ -15,6 +15,7 @@
 #include "rules/movegen.h"
 #include "scriptedengine.h"
 #include "scriptedview.h"
+#include "../support/eventwait.h"
 
 namespace tamsel {
 namespace {
@@ -25,16 +26,7 @@ using test::ScriptedView;
 // A square from file letter a-i and rank 0-9 counted from red's side.
 Square sq(const char* name) { return makeSquare(9 - (name[1] - '0'), name[0] - 'a'); }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::waitFor;
 
 class ControllerTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "rules/movegen.h"
 #include "scriptedengine.h"
 #include "scriptedview.h"
+#include "../support/eventwait.h"
 
 namespace tamsel {
 namespace {
@@ -32,16 +33,7 @@ SavedMove saved(const char* from, const char* to, std::uint8_t captured = kEmpty
     return {static_cast<std::uint8_t>(sq(from)), static_cast<std::uint8_t>(sq(to)), captured};
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::waitFor;
 
 // ------------------------------------------------------------------ rules
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/eventwait.h"
 #include "game/gamecontroller.h"
 #include "rules/boardtransform.h"
 #include "rules/engineboard.h"
@@ -27,17 +28,6 @@ namespace tamsel::test {
 // A square from file letter a-i and rank 0-9 counted from red's side.
 inline Square sq(const char* name) {
     return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
-}
-
-inline bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Board string of a position given as FEN.

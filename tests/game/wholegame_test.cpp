@@ -16,19 +16,12 @@
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
 #include "scriptedview.h"
+#include "../support/eventwait.h"
 
 namespace tamsel {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using test::waitFor;
 
 TEST(WholeGame, EntryLevelGameThroughTheClickHandler) {
     Engine engine(1 << 16);

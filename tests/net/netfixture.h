@@ -16,34 +16,13 @@
 
 #include "../game/scriptedengine.h"
 #include "../game/scriptedview.h"
+#include "../support/eventwait.h"
 #include "game/gamecontroller.h"
 #include "net/message.h"
 #include "net/messagereader.h"
 #include "rules/boardtransform.h"
 
 namespace tamsel::test {
-
-inline bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Lets the event loop run for a while (to show that something does NOT
-// happen; never to wait for something that should).
-inline void settle(int ms = 150) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
 
 // One program: controller, scripted view, scripted engine.
 struct Node {

@@ -20,19 +20,12 @@
 #include "game/gamecontroller.h"
 #include "ui/boardview.h"
 #include "ui/tchessform.h"
+#include "../support/eventwait.h"
 
 namespace tamsel {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using test::waitFor;
 
 class BoardMenusTest : public ::testing::Test {
 protected:

@@ -26,19 +26,12 @@
 #include "ui/tchessform.h"
 #include "ui/tchesssetform.h"
 #include "ui/tnameform.h"
+#include "../support/eventwait.h"
 
 namespace tamsel {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using test::waitFor;
 
 // Runs `answer` on the modal dialog that is about to open.
 void answerNextDialog(const std::function<void(QWidget*)>& answer) {

@@ -33,19 +33,12 @@
 #include "ui/talkrichview.h"
 #include "ui/twaitingform.h"
 #include "ui/windowplacement.h"
+#include "../support/eventwait.h"
 
 namespace tamsel {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using test::waitFor;
 
 class WindowTest : public ::testing::Test {
 protected:
