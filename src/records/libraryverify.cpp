@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "records/recordtext.h"
 #include "records/recordtree.h"
 #include "rules/engineboard.h"
 #include "rules/movegen.h"
@@ -24,16 +25,31 @@ int materialOf(const EngineBoard& board, unsigned char colour) {
 
 namespace {
 
+struct WalkedLine {
+    std::vector<std::pair<Square, Square>> moves;
+    bool attackerTry = false;  // it leaves its parent at a move of the side that began
+};
+
 void collectLines(const GameLine& line, std::vector<std::pair<Square, Square>> prefix,
-                  std::vector<std::vector<std::pair<Square, Square>>>& out) {
+                  bool firstMoverTurn, bool attackerTry, std::vector<WalkedLine>& out) {
     const std::size_t index = out.size();
     out.emplace_back();
     std::vector<std::pair<Square, Square>> here = prefix;
+    bool turn = firstMoverTurn;
     for (const GameNode& node : line.nodes) {
-        for (const GameLine& alternative : node.alternatives) collectLines(alternative, here, out);
+        for (const GameLine& alternative : node.alternatives) {
+            collectLines(alternative, here, turn, attackerTry || turn, out);
+        }
         here.emplace_back(node.from, node.to);
+        turn = !turn;
     }
-    out[index] = std::move(here);
+    out[index] = WalkedLine{std::move(here), attackerTry};
+}
+
+std::vector<WalkedLine> walkedLines(const GameTree& tree) {
+    std::vector<WalkedLine> lines;
+    if (!tree.main.nodes.empty()) collectLines(tree.main, {}, true, false, lines);
+    return lines;
 }
 
 bool isEmptyBoard(const EngineBoard& board) {
@@ -47,8 +63,7 @@ bool isEmptyBoard(const EngineBoard& board) {
 
 std::vector<std::vector<std::pair<Square, Square>>> treeLines(const GameTree& tree) {
     std::vector<std::vector<std::pair<Square, Square>>> lines;
-    if (tree.main.nodes.empty()) return lines;
-    collectLines(tree.main, {}, lines);
+    for (WalkedLine& line : walkedLines(tree)) lines.push_back(std::move(line.moves));
     return lines;
 }
 
@@ -60,8 +75,11 @@ std::string recordEndFault(const GameTree& tree, CollectionKind kind) {
     const Colour first = tree.toMove;
     const int startGain = materialOf(tree.start, first) - materialOf(tree.start, opponent(first));
     int number = 0;
-    for (const auto& line : treeLines(tree)) {
+    for (const WalkedLine& walked : walkedLines(tree)) {
         ++number;
+        // A tactic's tries (other first-mover moves) show their refutation.
+        if (kind == CollectionKind::Tactics && walked.attackerTry) continue;
+        const auto& line = walked.moves;
         EngineBoard board = tree.start;
         GameHistory history;
         Colour mover = first;
@@ -115,6 +133,9 @@ LibraryReport verifyLibrary(const RecordLibrary& library) {
             if (!read.ok()) {
                 report.faults.push_back(where + read.error);
                 continue;
+            }
+            if (blackMovesFirst(text) != (read.tree.toMove == kBlack)) {
+                report.faults.push_back(where + "the first token does not tell who moves first");
             }
             const auto lines = treeLines(read.tree);
             report.lines += static_cast<int>(lines.size());

@@ -25,7 +25,9 @@ struct LibraryReport {
 LibraryReport verifyLibrary(const RecordLibrary& library);
 
 // Why one record's lines do not end as its collection's kind requires, or
-// empty. The record must have been read without fault.
+// empty. The record must have been read without fault. A tactic's lines that
+// leave another line at a move of the side that began are tries, shown with
+// their refutation, and need not win.
 std::string recordEndFault(const GameTree& tree, CollectionKind kind);
 
 // Every line of a tree from its start: the main line first, then each

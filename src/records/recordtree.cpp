@@ -50,8 +50,12 @@ public:
             }
             starts_[std::string(token.substr(1))] = j;
         }
+        // The side of the first move code, past any markers before it.
         Colour first = kRed;
-        if (startsMoveCode(tokenAt(0)) && !codeColour(tokenAt(0), first)) first = kRed;
+        for (int j = 0; j < tokens && tokenAt(j)[0] == 'T'; ++j) {
+            if (j + 1 < tokens && startsMoveCode(tokenAt(j + 1))) codeColour(tokenAt(j + 1), first);
+        }
+        if (startsMoveCode(tokenAt(0))) codeColour(tokenAt(0), first);
         result.tree.toMove = first;
         EngineBoard board = result.tree.start;
         GameHistory history;

@@ -99,6 +99,13 @@ public:
     RecordWriteResult run() {
         RecordWriteResult result;
         text_ = boardString(tree_.start);
+        // Who moves first is read from the first token, which a branch
+        // marker would hide.
+        if (tree_.toMove == kBlack && !tree_.main.nodes.empty() &&
+            !tree_.main.nodes.front().alternatives.empty()) {
+            result.error = "a record black begins cannot open with a branch";
+            return result;
+        }
         EngineBoard board = tree_.start;
         GameHistory history;
         if (!writeLine(tree_.main, 0, false, board, history, tree_.toMove)) {

@@ -30,8 +30,10 @@ struct RecordWriteResult {
 // markers numbered 000, 001, ... in the order they stand in the text, and each
 // variation line follows the main line's "END." in that order. Comments and
 // tags have no place in a record text and are left out. Fails on an illegal
-// move, a move no code reaches, a group of more than 19 markers, or a text
-// longer than 2,999 characters.
+// move, a move no code reaches, a group of more than 19 markers, a text
+// longer than 2,999 characters, or alternatives to the first move of a record
+// black begins (the reader of a record takes the side to move from its first
+// token).
 RecordWriteResult writeRecordText(const GameTree& tree);
 
 }  // namespace tamsel

@@ -205,6 +205,14 @@ TEST(WriteRecordText, RefusesWhatNoRecordCanHold) {
     }
     EXPECT_NE(writeRecordText(longTree).error.find("more than 2999"), std::string::npos);
 
+    // Who moves first is read from a record's first token: a record black
+    // begins may not open with a branch marker.
+    const RecordReadResult blackBranch =
+        readRecordTree(kBoard + "T000m817END.V000m819END.");
+    ASSERT_TRUE(blackBranch.ok()) << blackBranch.error;
+    EXPECT_EQ(blackBranch.tree.toMove, kBlack);
+    EXPECT_NE(writeRecordText(blackBranch.tree).error.find("black begins"), std::string::npos);
+
     // A move the side to move cannot make.
     GameTree illegal = tree;
     illegal.main.nodes.push_back(GameNode{at(0, 9), at(0, 4), {}, {}});
@@ -263,29 +271,32 @@ bool sameLine(const GameLine& a, const GameLine& b) {
     return true;
 }
 
-TEST(RecordTreeRoundTrip, EveryShippedRecordReadsWritesAndReadsTheSame) {
-    std::vector<std::string> errors;
-    const RecordLibrary library = RecordLibrary::loadFolder(TAMSEL_LIBRARY_FOLDER, &errors);
-    ASSERT_FALSE(library.collections().empty());
-    int records = 0;
-    for (const Collection& c : library.collections()) {
-        for (int id = c.firstId; id <= c.lastId; ++id) {
-            const std::string text = library.LoadRecordText(id);
-            if (text.empty()) continue;
-            ++records;
-            const RecordReadResult read = readRecordTree(text);
-            ASSERT_TRUE(read.ok()) << id << ": " << read.error;
-            const RecordWriteResult written = writeRecordText(read.tree);
-            ASSERT_TRUE(written.ok()) << id << ": " << written.error;
-            const RecordReadResult again = readRecordTree(written.text);
-            ASSERT_TRUE(again.ok()) << id << ": " << again.error;
-            EXPECT_EQ(again.tree.start, read.tree.start) << id;
-            EXPECT_EQ(again.tree.toMove, read.tree.toMove) << id;
-            EXPECT_TRUE(sameLine(again.tree.main, read.tree.main)) << id;
-            EXPECT_EQ(writeRecordText(again.tree).text, written.text) << id;
+TEST(RecordTreeRoundTrip, EveryRecordReadsWritesAndReadsTheSame) {
+    for (const std::string& folder :
+         {std::string(TAMSEL_LIBRARY_FOLDER), std::string(TAMSEL_TEST_DATA) + "/library-sample"}) {
+        std::vector<std::string> errors;
+        const RecordLibrary library = RecordLibrary::loadFolder(folder, &errors);
+        ASSERT_FALSE(library.collections().empty()) << folder;
+        int records = 0;
+        for (const Collection& c : library.collections()) {
+            for (int id = c.firstId; id <= c.lastId; ++id) {
+                const std::string text = library.LoadRecordText(id);
+                if (text.empty()) continue;
+                ++records;
+                const RecordReadResult read = readRecordTree(text);
+                ASSERT_TRUE(read.ok()) << id << ": " << read.error;
+                const RecordWriteResult written = writeRecordText(read.tree);
+                ASSERT_TRUE(written.ok()) << id << ": " << written.error;
+                const RecordReadResult again = readRecordTree(written.text);
+                ASSERT_TRUE(again.ok()) << id << ": " << again.error;
+                EXPECT_EQ(again.tree.start, read.tree.start) << id;
+                EXPECT_EQ(again.tree.toMove, read.tree.toMove) << id;
+                EXPECT_TRUE(sameLine(again.tree.main, read.tree.main)) << id;
+                EXPECT_EQ(writeRecordText(again.tree).text, written.text) << id;
+            }
         }
+        EXPECT_GT(records, 0) << folder;
     }
-    EXPECT_GT(records, 0);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
-// tamsel-library's game-file commands run as another program would run
-// them: a UCI position line written as a *.cnc file and read back, turned
-// and broken files, and lines it must refuse.
+// tamsel-library run as another program would run it: a UCI position line
+// written as a *.cnc file and read back, turned and broken files, lines it
+// must refuse; and the record library listed, verified and exported.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "rules/fen.h"
+#include "rules/movegen.h"
 
 namespace {
 
@@ -119,6 +125,81 @@ TEST(LibraryCli, RefusesLinesItCannotWrite) {
     EXPECT_EQ(slurp(file), "");  // nothing was written
     EXPECT_EQ(runTool("").status, 2);
     EXPECT_EQ(runTool("show " + file).status, 2);
+}
+
+const std::string kLibrary = std::string(TAMSEL_SOURCE_DATA) + "/library";
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(LibraryCli, VerifiesAndListsTheShippedLibrary) {
+    const ToolRun verified = runTool("verify --library " + kLibrary);
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_NE(verified.out.find(": sound"), std::string::npos) << verified.out;
+
+    const ToolRun listed = runTool("list --library " + kLibrary);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> lines = linesOf(listed.out);
+    ASSERT_FALSE(lines.empty());
+    // As many lines as verify counted records, each id, caption and title.
+    EXPECT_NE(verified.out.find(std::to_string(lines.size()) + " records"), std::string::npos)
+        << verified.out;
+    EXPECT_EQ(lines[0].rfind("1\t", 0), 0u) << lines[0];
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+    }
+}
+
+TEST(LibraryCli, VerifyFailsOnABrokenRecord) {
+    const std::filesystem::path folder = tempName("library");
+    std::filesystem::create_directories(folder);
+    std::string book = slurp(kLibrary + "/book01.txt");
+    ASSERT_FALSE(book.empty());
+    // The first record's last "END." loses its move before it: its main line
+    // no longer ends in mate.
+    const std::size_t record = book.find("\n1\t");
+    const std::size_t end = book.find("END.", record);
+    ASSERT_NE(end, std::string::npos);
+    book.erase(end - 4, 4);
+    std::ofstream(folder / "book01.txt", std::ios::binary) << book;
+    const ToolRun run = runTool("verify --library " + folder.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("1: "), std::string::npos) << run.err;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LibraryCli, ExportsEveryLineOfARecordForAnotherEngine) {
+    const ToolRun run = runTool("export 1 --library " + kLibrary);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        const std::size_t at = line.find(" moves");
+        ASSERT_NE(at, std::string::npos) << line;
+        tamsel::EngineBoard board;
+        tamsel::Colour side;
+        ASSERT_TRUE(tamsel::parseFen(line.substr(0, at), board, side)) << line;
+        tamsel::GameHistory history;
+        std::istringstream moves(line.substr(at + 6));
+        for (std::string move; moves >> move;) {
+            tamsel::Square from, to;
+            ASSERT_TRUE(tamsel::parseCoordinateMove(move, from, to)) << move;
+            ASSERT_TRUE(tamsel::isLegalMove(board, history, from, to, side, 1)) << line;
+            tamsel::playMove(board, history, from, to);
+            side = tamsel::opponent(side);
+        }
+        // The first collection holds mates: every line ends with no reply.
+        tamsel::MoveList replies;
+        tamsel::generateLegalMoves(board, history, side, replies);
+        EXPECT_EQ(replies.count, 0) << line;
+    }
+    EXPECT_EQ(runTool("export x1 --library " + kLibrary).status, 2);
+    EXPECT_EQ(runTool("export 98 --library " + kLibrary).status, 1);
+    EXPECT_EQ(runTool("export --library " + kLibrary).status, 2);
 }
 
 }  // namespace

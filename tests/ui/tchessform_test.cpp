@@ -384,7 +384,7 @@ TEST_F(WindowTest, StudyingARecordThroughTheWindow) {
     auto window = std::make_unique<TChessForm>();
     window->setChessDatPaths({dir.filePath("chess.dat"), dir.filePath("chess.dat")});
     window->setTableEntries(1 << 16);
-    window->setLibraryFolder(TAMSEL_LIBRARY_FOLDER);
+    window->setLibraryFolder(TAMSEL_SAMPLE_LIBRARY);
     ASSERT_TRUE(window->startUp(book));
     window->show();
     GameController& controller = window->controller();
