@@ -65,6 +65,9 @@ line="position fen rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w
 "$PREFIX/bin/tamsel-library" write "$WORK/game.cnc" <<<"$line" || fail "tamsel-library write"
 [ "$("$PREFIX/bin/tamsel-library" read "$WORK/game.cnc")" = "$line" ] || fail "tamsel-library read"
 pass "tamsel-library writes a game file and reads it back"
+# ... and finds the record library installed beside it, whole and sound.
+summary=$("$PREFIX/bin/tamsel-library" verify) || fail "tamsel-library verify: $summary"
+pass "tamsel-library verify: ${summary##*$'\n'}"
 
 desktop-file-validate "$PREFIX/share/applications/org.tamsel.Tamsel.desktop" ||
     fail "desktop-file-validate"

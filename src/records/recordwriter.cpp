@@ -88,6 +88,7 @@ struct PendingLine {
     int number;
     const GameLine* line;
     std::size_t first;  // index of the line's first node to write
+    Colour mover;       // the side to move where the line branches off
     EngineBoard board;
     GameHistory history;
 };
@@ -116,9 +117,7 @@ public:
             PendingLine p = std::move(pending_.front());
             pending_.pop_front();
             text_ += 'V' + threeDigits(p.number);
-            const Square from = p.line->nodes[p.first].from;
-            const Colour mover = isSquare(from) ? p.board.colours[from] : Colour{kRed};
-            if (!writeLine(*p.line, p.first, true, p.board, p.history, mover)) {
+            if (!writeLine(*p.line, p.first, true, p.board, p.history, p.mover)) {
                 result.error = error_;
                 return result;
             }
@@ -169,7 +168,8 @@ private:
                 for (const auto& [other, start] : others) {
                     if (nextMarker_ > 999) return fail("more than 1000 branch markers");
                     text_ += 'T' + threeDigits(nextMarker_);
-                    pending_.push_back(PendingLine{nextMarker_, other, start, board, history});
+                    pending_.push_back(
+                        PendingLine{nextMarker_, other, start, mover, board, history});
                     ++nextMarker_;
                 }
             }

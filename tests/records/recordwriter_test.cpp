@@ -207,8 +207,7 @@ TEST(WriteRecordText, RefusesWhatNoRecordCanHold) {
 
     // Who moves first is read from a record's first token: a record black
     // begins may not open with a branch marker.
-    const RecordReadResult blackBranch =
-        readRecordTree(kBoard + "T000m817END.V000m819END.");
+    const RecordReadResult blackBranch = readRecordTree(kBoard + "T000m817END.V000m819END.");
     ASSERT_TRUE(blackBranch.ok()) << blackBranch.error;
     EXPECT_EQ(blackBranch.tree.toMove, kBlack);
     EXPECT_NE(writeRecordText(blackBranch.tree).error.find("black begins"), std::string::npos);
@@ -221,6 +220,14 @@ TEST(WriteRecordText, RefusesWhatNoRecordCanHold) {
     wrongSide.main.nodes.push_back(nodeOf(kStart, "P205"));
     wrongSide.main.nodes.push_back(nodeOf(kStart, "P201"));
     EXPECT_FALSE(writeRecordText(wrongSide).ok());
+    // An alternative to red's first move that black would play.
+    GameTree wrongAlternative = tree;
+    wrongAlternative.main.nodes.push_back(nodeOf(kStart, "P205"));
+    GameLine blackLine;
+    blackLine.nodes.push_back(
+        nodeOf("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "m817"));
+    wrongAlternative.main.nodes[0].alternatives.push_back(blackLine);
+    EXPECT_FALSE(writeRecordText(wrongAlternative).ok());
 }
 
 TEST(ReadRecordTree, RefusesFaultyRecords) {
