@@ -151,16 +151,13 @@ std::string describeMoves(const std::vector<Puzzle>& chosen) {
                     : std::string(kStepNames[lo]).substr(0, 3) + "至" + kStepNames[hi];
 }
 
-void addEngineRecords(OutCollection& c, std::vector<EngineRecord> chosen, const char* unit,
-                      bool withSide) {
+void addEngineRecords(OutCollection& c, std::vector<EngineRecord> chosen, const char* unit) {
     std::stable_sort(
         chosen.begin(), chosen.end(),
         [](const EngineRecord& a, const EngineRecord& b) { return a.difficulty < b.difficulty; });
     Titler titler;
     for (const EngineRecord& r : chosen) {
-        std::string suffix;
-        if (withSide) suffix = "（" + sideWord(r.tree.toMove) + "胜）";
-        c.records.push_back({titler.next(r.name, suffix, unit), r.text});
+        c.records.push_back({titler.next(r.name, r.result, unit), r.text});
     }
 }
 
@@ -317,6 +314,7 @@ LibraryContent assemble(Pools& pools) {
         r.name = materialName(r.tree.start, r.tree.toMove, false) + "对" +
                  materialName(r.tree.start, opponent(r.tree.toMove), true);
         r.difficulty = p.moves * 1000 + p.lines;
+        r.result = "（" + sideWord(r.tree.toMove) + "胜）";
         endgames.push_back(std::move(r));
     }
     // Both endgame collections go from easy to hard; the second takes every
@@ -358,7 +356,7 @@ LibraryContent assemble(Pools& pools) {
                          std::vector<EngineRecord>(
                              pools.tactics.begin(),
                              pools.tactics.begin() + std::min(pools.tactics.size(), slots(2))),
-                         "题", false);
+                         "题");
         report(c);
     }
     auto& openings = pools.openings;
@@ -390,14 +388,14 @@ LibraryContent assemble(Pools& pools) {
             c5,
             std::vector<EngineRecord>(pools.games.begin(),
                                       pools.games.begin() + std::min(pools.games.size(), slots(5))),
-            "局", true);
+            "局");
         report(c5);
         const char* endgamesAbout =
             "Endgames (few chariots, horses, cannons and soldiers left) from positions of the\n"
             "# program's engine games, won by force with checks: every defence is in the\n"
             "# record, each ending in mate, the longest as the main line.";
         OutCollection c6 = collectionFor(6, "残局连将杀(上)", endgamesAbout);
-        addEngineRecords(c6, endgames6, "局", true);
+        addEngineRecords(c6, endgames6, "局");
         report(c6);
         mateCollection(7, "残局攻杀大全", end7);
         OutCollection c8 = collectionFor(8, "中炮布局选", openingsAbout);
@@ -411,7 +409,7 @@ LibraryContent assemble(Pools& pools) {
         OutCollection c12 = collectionFor(
             12, "残局连将杀(下)",
             std::string(endgamesAbout) + "\n# Ids 1593 and 1609 hold an empty board.");
-        addEngineRecords(c12, endgames12, "局", true);
+        addEngineRecords(c12, endgames12, "局");
         const std::string emptyBoard(90, 'N');
         if (c12.records.size() == slots(12)) {
             int k = 0;

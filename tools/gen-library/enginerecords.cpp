@@ -228,6 +228,7 @@ bool annotatedGame(const PlayedGame& game, EngineRecord& out) {
     }
     if (annotated == 0) return false;
     out.name = openingFamily(opening);
+    out.result = game.winner == kRed ? "（红胜）" : "（黑胜）";
     out.difficulty = plies;
     return finish(out, CollectionKind::Games);
 }

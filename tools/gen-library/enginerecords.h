@@ -15,6 +15,7 @@ struct EngineRecord {
     GameTree tree;
     std::string text;
     std::string name;    // what the record shows, before its number
+    std::string result;  // after the number: who won, or who moves first and wins
     int difficulty = 0;  // for ordering, easy first
     std::uint64_t key = 0;
 };
