@@ -397,7 +397,7 @@ LibraryContent assemble(Pools& pools) {
         OutCollection c6 = collectionFor(6, "残局连将杀(上)", endgamesAbout);
         addEngineRecords(c6, endgames6, "局");
         report(c6);
-        mateCollection(7, "残局攻杀大全", end7);
+        mateCollection(7, "残局杀法练习(一至三步杀)", end7);
         OutCollection c8 = collectionFor(8, "中炮布局选", openingsAbout);
         addOpenings(c8, o8);
         report(c8);
@@ -405,7 +405,7 @@ LibraryContent assemble(Pools& pools) {
         addOpenings(c9, o9);
         report(c9);
         mateCollection(10, "多步连将杀(" + describeMoves(long10) + ")", long10);
-        mateCollection(11, "象棋残局攻杀", bare11);
+        mateCollection(11, "少子残局杀法", bare11);
         OutCollection c12 = collectionFor(
             12, "残局连将杀(下)",
             std::string(endgamesAbout) + "\n# Ids 1593 and 1609 hold an empty board.");
