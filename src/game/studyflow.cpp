@@ -484,6 +484,7 @@ void StudyFlow::ChoiceButtonClick(int index) {
     // The buttons go with the pane's renewal.
     view.clearChat();
     showTitleLine();
+    showComment(lastComment_);
     if (autoReplay_) {
         setTimer(true);
     } else {
@@ -594,6 +595,7 @@ void StudyFlow::BackLabelClick() {
     }
     s.choicePending = false;
     faulty_ = false;
+    lastComment_.clear();
     view.setControlEnabled(Control::NextLabel, true);
     c_.flow().redraw(true);
 }
