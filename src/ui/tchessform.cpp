@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -386,6 +388,14 @@ QString chooseFile(QWidget* parent, const FileChoice& choice, QFileDialog::Accep
 }
 
 }  // namespace
+
+void TChessForm::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString TChessForm::clipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
 
 QString TChessForm::chooseFileToOpen(const FileChoice& choice) {
     waitForLanding();
