@@ -43,7 +43,8 @@ GameTree playedGame(const std::string& start, const GameHistory& history) {
     tree.toMove = history.count > 0 ? tree.start.colours[history.records[0].origin] : Colour{kRed};
     if (tree.toMove != kRed && tree.toMove != kBlack) tree.toMove = kRed;
     for (int i = 0; i < history.count; ++i)
-        tree.main.nodes.push_back({history.records[i].origin, history.records[i].destination, {}, {}});
+        tree.main.nodes.push_back(
+            {history.records[i].origin, history.records[i].destination, {}, {}});
     return tree;
 }
 
@@ -61,8 +62,9 @@ FileChoice gameFileChoice(const char* captionUtf8, bool save, bool allFormats) {
     if (allFormats && save) {
         choice.filter += shown(";;PGN棋谱(*.pgn);;东萍UBB棋谱(*.ubb);;FEN局面(*.fen)");
     } else if (allFormats) {
-        choice.filter = shown("棋谱文件(*.cnc *.pgn *.ubb *.txt *.xqf *.fen);;") + choice.filter +
-                        shown(";;PGN棋谱(*.pgn);;东萍UBB棋谱(*.ubb *.txt);;XQF棋谱(*.xqf);;FEN局面(*.fen)");
+        choice.filter =
+            shown("棋谱文件(*.cnc *.pgn *.ubb *.txt *.xqf *.fen);;") + choice.filter +
+            shown(";;PGN棋谱(*.pgn);;东萍UBB棋谱(*.ubb *.txt);;XQF棋谱(*.xqf);;FEN局面(*.fen)");
     }
     choice.defaultSuffix = QStringLiteral("cnc");
     if (save) choice.directory = QDir::currentPath();
@@ -118,7 +120,8 @@ bool GameFiles::WriteGameFile() {
         const std::optional<std::string> written =
             gameTreeBytes(tree, *format, Notation::Chinese, warnings, &why);
         if (!written) {
-            view.showMessage(shown("打不开文件！") + QStringLiteral("\n") + QString::fromStdString(why));
+            view.showMessage(shown("打不开文件！") + QStringLiteral("\n") +
+                             QString::fromStdString(why));
             return false;
         }
         bytes = *written;

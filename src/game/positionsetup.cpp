@@ -4,8 +4,8 @@
 #include "game/shown.h"
 #include "rules/boardtransform.h"
 #include "rules/fen.h"
-#include "rules/positioncheck.h"
 #include "rules/movegen.h"
+#include "rules/positioncheck.h"
 
 namespace tamsel {
 
@@ -134,7 +134,8 @@ void PositionSetup::PasteFenClick() {
     Colour side = kRed;
     std::string why;
     const auto refuse = [&](const std::string& reason) {
-        v.showMessage(shown("粘贴的局面不能摆:") + QStringLiteral("\n") + QString::fromStdString(reason));
+        v.showMessage(shown("粘贴的局面不能摆:") + QStringLiteral("\n") +
+                      QString::fromStdString(reason));
     };
     // The peer of a network game would not see a position set from outside.
     if (s.networkMode) return refuse("联机对战时不能粘贴局面");

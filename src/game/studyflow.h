@@ -97,7 +97,7 @@ private:
     int book_ = 0;
     StudyRecord record_;
     std::optional<GameTree> tree_;  // a game read from another format, while studied
-    std::string lastComment_;  // of the last move played, shown again with the pane renewed
+    std::string lastComment_;       // of the last move played, shown again with the pane renewed
     int position_ = 1;
     std::optional<GameFileContent> file_;
     RecordStep choice_;  // the alternatives offered as buttons

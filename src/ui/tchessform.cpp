@@ -3,12 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QClipboard>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -370,13 +369,14 @@ QString chooseFile(QWidget* parent, const FileChoice& choice, QFileDialog::Accep
                                                        : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(choice.defaultSuffix);
     // A name typed without an extension takes the chosen file type's.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const qsizetype star = filter.indexOf(QStringLiteral("*."));
-        if (star < 0) return;
-        qsizetype end = star + 2;
-        while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
-        dialog.setDefaultSuffix(filter.mid(star + 2, end - star - 2));
-    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         const qsizetype star = filter.indexOf(QStringLiteral("*."));
+                         if (star < 0) return;
+                         qsizetype end = star + 2;
+                         while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
+                         dialog.setDefaultSuffix(filter.mid(star + 2, end - star - 2));
+                     });
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setLabelText(QFileDialog::Accept, shown(mode == QFileDialog::AcceptOpen ? "打开" : "保存"));
     dialog.setLabelText(QFileDialog::Reject, shown("取消"));

@@ -472,11 +472,11 @@ TEST_F(FenClipboard, PastedPositionStartsInSetupOrIsRefusedSayingWhy) {
     } cases[] = {
         {"3k5/9/9/9/9/9/9/9/4A4/3AK4 w - - 0 1", true},
         {"3k5/9/9/9/9/9/9/9/4A4/3AK4 b - - 0 1", true},
-        {"4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1", false},          // generals face each other
-        {"3k5/9/9/9/9/9/9/9/RRR6/4K4 w - - 0 1", false},       // a third chariot
-        {"3k5/9/9/9/9/9/9/1B7/9/4K4 w - - 0 1", false},        // an elephant off its points
-        {"3k5/9/9/9/9/9/P8/P8/9/4K4 w - - 0 1", false},        // a soldier behind its line
-        {"3k5/9/9/9/9/9/9/9/9/4K4", true},                     // no side: red
+        {"4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1", false},     // generals face each other
+        {"3k5/9/9/9/9/9/9/9/RRR6/4K4 w - - 0 1", false},  // a third chariot
+        {"3k5/9/9/9/9/9/9/1B7/9/4K4 w - - 0 1", false},   // an elephant off its points
+        {"3k5/9/9/9/9/9/P8/P8/9/4K4 w - - 0 1", false},   // a soldier behind its line
+        {"3k5/9/9/9/9/9/9/9/9/4K4", true},                // no side: red
         {"not a position", false},
         {"", false},
     };

@@ -19,8 +19,8 @@ struct ToolRun {
 
 std::string tempName(const std::string& what) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "convert_" + test->name() + "_" + std::to_string(getpid()) +
-           "_" + what;
+    return ::testing::TempDir() + "convert_" + test->name() + "_" + std::to_string(getpid()) + "_" +
+           what;
 }
 
 std::string slurp(const std::string& path) {
@@ -67,7 +67,8 @@ TEST(LibraryConvert, WhatCncCannotHoldIsLeftOutWithAWarning) {
     std::ofstream(pgn, std::ios::binary) << kGame;
     const ToolRun run = convert(pgn + " " + cnc);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("warning: " + cnc + ": a .cnc file holds no variations"), std::string::npos)
+    EXPECT_NE(run.err.find("warning: " + cnc + ": a .cnc file holds no variations"),
+              std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("no comments"), std::string::npos);
     EXPECT_EQ(slurp(cnc).size(), 97u + 2 * 3);

@@ -10,15 +10,18 @@ namespace tamsel::library {
 int convertCommand(const std::string& in, const std::string& out, const std::string& notation,
                    std::ostream& error) {
     Notation chosen = Notation::Chinese;
-    if (notation == "iccs") chosen = Notation::Iccs;
-    else if (notation == "wxf") chosen = Notation::Wxf;
+    if (notation == "iccs")
+        chosen = Notation::Iccs;
+    else if (notation == "wxf")
+        chosen = Notation::Wxf;
     else if (notation != "chinese") {
         error << "error: --notation takes chinese, iccs or wxf\n";
         return 2;
     }
     const std::optional<GameFormat> outFormat = formatOfName(out);
     if (!outFormat || !formatWritable(*outFormat)) {
-        error << "error: " << out << ": cannot write this kind of file (.cnc, .pgn, .ubb or .fen)\n";
+        error << "error: " << out
+              << ": cannot write this kind of file (.cnc, .pgn, .ubb or .fen)\n";
         return 2;
     }
     const FormatRead read = readGameTreeFile(in);

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     if (const auto status = tamsel::answerHelpOrVersion(argc, argv, "tamsel-library", kUsage))
         return *status;
     if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
-        if (argc == 4) return tamsel::library::convertCommand(argv[2], argv[3], "chinese", std::cerr);
+        if (argc == 4)
+            return tamsel::library::convertCommand(argv[2], argv[3], "chinese", std::cerr);
         if (argc == 6 && std::strcmp(argv[2], "--notation") == 0)
             return tamsel::library::convertCommand(argv[4], argv[5], argv[3], std::cerr);
         return usage();

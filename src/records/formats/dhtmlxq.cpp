@@ -14,21 +14,32 @@ namespace {
 
 // Tags of DhtmlXQ and the PGN names the tree keeps them under.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kTagNames{{
-    {"title", "Title"},     {"event", "Event"},         {"date", "Date"},
-    {"place", "Site"},      {"round", "Round"},         {"red", "Red"},
-    {"black", "Black"},     {"redteam", "RedTeam"},     {"blackteam", "BlackTeam"},
-    {"result", "Result"},   {"open", "Opening"},        {"author", "Annotator"},
+    {"title", "Title"},
+    {"event", "Event"},
+    {"date", "Date"},
+    {"place", "Site"},
+    {"round", "Round"},
+    {"red", "Red"},
+    {"black", "Black"},
+    {"redteam", "RedTeam"},
+    {"blackteam", "BlackTeam"},
+    {"result", "Result"},
+    {"open", "Opening"},
+    {"author", "Annotator"},
 }};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kResults{{
-    {"1-0", "红胜"}, {"0-1", "黑胜"}, {"1/2-1/2", "和棋"}, {"*", "未知"}, {"1-0", "紅勝"},
+    {"1-0", "红胜"},
+    {"0-1", "黑胜"},
+    {"1/2-1/2", "和棋"},
+    {"*", "未知"},
+    {"1-0", "紅勝"},
 }};
 
 // Slot kinds of binit, one colour.
-constexpr std::array<PieceKind, 16> kSlots{kChariot, kHorse,  kElephant, kAdvisor,
-                                           kGeneral, kAdvisor, kElephant, kHorse,
-                                           kChariot, kCannon, kCannon,   kSoldier,
-                                           kSoldier, kSoldier, kSoldier, kSoldier};
+constexpr std::array<PieceKind, 16> kSlots{
+    kChariot, kHorse,  kElephant, kAdvisor, kGeneral, kAdvisor, kElephant, kHorse,
+    kChariot, kCannon, kCannon,   kSoldier, kSoldier, kSoldier, kSoldier,  kSoldier};
 
 struct Tag {
     std::string name;  // lower case, without "DhtmlXQ_"
@@ -95,7 +106,8 @@ private:
     }
 
     int lineAt(std::size_t pos) const {
-        return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(pos), '\n'));
+        return 1 + static_cast<int>(
+                       std::count(text_.begin(), text_.begin() + static_cast<long>(pos), '\n'));
     }
 
     bool collect() {
@@ -109,8 +121,10 @@ private:
             const std::string name = lowered.substr(p + 9, nameEnd - p - 9);
             const std::string close = "[/dhtmlxq_" + name + "]";
             const std::size_t end = lowered.find(close, nameEnd);
-            if (end == std::string::npos) return fail("[DhtmlXQ_" + name + "] has no end tag", lineAt(p));
-            tags_.push_back({name, std::string(text_.substr(nameEnd + 1, end - nameEnd - 1)), lineAt(p)});
+            if (end == std::string::npos)
+                return fail("[DhtmlXQ_" + name + "] has no end tag", lineAt(p));
+            tags_.push_back(
+                {name, std::string(text_.substr(nameEnd + 1, end - nameEnd - 1)), lineAt(p)});
             p = end + close.size();
         }
         return true;
@@ -214,8 +228,9 @@ private:
             MoveList legal;
             generateLegalMoves(board, history, side, legal, CheckBan::Ignore);
             if (node.from < 0 || !legal.contains(node.from, node.to))
-                return fail("move " + std::to_string(ply) + " (" + std::string(m) + ") is not legal",
-                            b.line);
+                return fail(
+                    "move " + std::to_string(ply) + " (" + std::string(m) + ") is not legal",
+                    b.line);
             if (++moves_ > kMaxTreeMoves) return fail("more moves than a game may hold", b.line);
             if (auto c = comments_.find({id, ply}); c != comments_.end()) node.comment = c->second;
             for (const auto& [child, cb] : branches_) {
@@ -260,8 +275,8 @@ public:
                 const std::size_t slot = branches_.size();
                 branches_.emplace_back();
                 this->line(alt, child, ply);
-                branches_[slot] = tag("move_" + std::to_string(id) + "_" + std::to_string(ply) + "_" +
-                                          std::to_string(child),
+                branches_[slot] = tag("move_" + std::to_string(id) + "_" + std::to_string(ply) +
+                                          "_" + std::to_string(child),
                                       pendingMoves_);
             }
         }
@@ -269,8 +284,9 @@ public:
     }
 
     void comment(int id, int ply, const std::string& text) {
-        const std::string name =
-            id == 0 ? "comment" + std::to_string(ply) : "comment" + std::to_string(id) + "_" + std::to_string(ply);
+        const std::string name = id == 0
+                                     ? "comment" + std::to_string(ply)
+                                     : "comment" + std::to_string(id) + "_" + std::to_string(ply);
         std::string value = replaceAll(text, "\r\n", "||");
         value = replaceAll(value, "\n", "||");
         if (value.find('[') != std::string::npos) {
@@ -326,7 +342,8 @@ std::string writeDhtmlXq(const GameTree& tree, std::vector<std::string>* warning
             v = replaceAll(v, "[", "［");
             out += DhtmlWriter::tag(std::string(dhtml), v);
         }
-        if (!known && warnings) warnings->push_back("DhtmlXQ has no tag " + name + ": it is left out");
+        if (!known && warnings)
+            warnings->push_back("DhtmlXQ has no tag " + name + ": it is left out");
     }
     // binit: each piece takes the first free slot of its kind.
     std::string binit(64, '9');

@@ -13,8 +13,8 @@ namespace tamsel {
 
 struct FormatProblem {
     std::string message;
-    int line = 0;           // 1-based line of a text, 0 when it does not apply
-    long long byte = -1;    // byte offset of a binary file, -1 when it does not apply
+    int line = 0;         // 1-based line of a text, 0 when it does not apply
+    long long byte = -1;  // byte offset of a binary file, -1 when it does not apply
 
     // "line 12: ..." or "byte 1040: ..." or the message alone.
     std::string where() const;
@@ -22,8 +22,8 @@ struct FormatProblem {
 
 struct FormatRead {
     std::optional<GameTree> tree;
-    FormatProblem problem;               // set when there is no tree
-    std::vector<std::string> warnings;   // what was passed over or cannot be kept
+    FormatProblem problem;              // set when there is no tree
+    std::vector<std::string> warnings;  // what was passed over or cannot be kept
 };
 
 // A reader stops here rather than nest deeper or grow without end.

@@ -51,16 +51,18 @@ FormatRead readCnc(std::string_view bytes) {
     if (!content) {
         const std::size_t trailer = text.find("END.");
         return failed(trailer == std::string_view::npos ? "no \"END.\" trailer"
-                                                         : "a stored move is not a move",
-                      0, static_cast<long long>(trailer == std::string_view::npos ? text.size()
-                                                                                  : kBoardStringLength));
+                                                        : "a stored move is not a move",
+                      0,
+                      static_cast<long long>(
+                          trailer == std::string_view::npos ? text.size() : kBoardStringLength));
     }
     FormatRead r;
     GameTree tree;
     tree.start = content->board;
     transformBoard(tree.start, content->transform);
     if (content->transform != kIdentity) tree.tags.emplace_back(kOrientationTag, "Black");
-    tree.toMove = content->moves.empty() ? Colour{kRed} : tree.start.colours[content->moves[0].from];
+    tree.toMove =
+        content->moves.empty() ? Colour{kRed} : tree.start.colours[content->moves[0].from];
     if (tree.toMove != kRed && tree.toMove != kBlack) tree.toMove = kRed;
     for (const StoredMove& m : content->moves) tree.main.nodes.push_back({m.from, m.to, {}, {}});
     if (!positionCanArise(tree.start, tree.toMove, &why))
@@ -100,7 +102,8 @@ std::optional<std::string> cncBytes(const GameTree& tree, std::vector<std::strin
                                     std::string* why) {
     EngineBoard shown = tree.start;
     bool turned = false;
-    for (const auto& [name, value] : tree.tags) turned |= name == kOrientationTag && value == "Black";
+    for (const auto& [name, value] : tree.tags)
+        turned |= name == kOrientationTag && value == "Black";
     if (turned) transformBoard(shown, kHalfTurn);
     std::string bytes = boardString(shown);
     bool variations = false;
@@ -184,18 +187,20 @@ FormatRead readGameTreeFile(const std::string& path) {
     return named(readGameBytes(bytes, *format));
 }
 
-std::optional<std::string> gameTreeBytes(const GameTree& tree, GameFormat format,
-                                         Notation notation, std::vector<std::string>& warnings,
-                                         std::string* why) {
+std::optional<std::string> gameTreeBytes(const GameTree& tree, GameFormat format, Notation notation,
+                                         std::vector<std::string>& warnings, std::string* why) {
     std::string illegal;
     if (!treeIsLegal(tree, &illegal)) {
         if (why) *why = illegal;
         return std::nullopt;
     }
     switch (format) {
-        case GameFormat::Cnc: return cncBytes(tree, warnings, why);
-        case GameFormat::Pgn: return writePgn(tree, notation, &warnings);
-        case GameFormat::DhtmlXq: return writeDhtmlXq(tree, &warnings);
+        case GameFormat::Cnc:
+            return cncBytes(tree, warnings, why);
+        case GameFormat::Pgn:
+            return writePgn(tree, notation, &warnings);
+        case GameFormat::DhtmlXq:
+            return writeDhtmlXq(tree, &warnings);
         case GameFormat::Fen:
             if (!tree.main.nodes.empty() || !tree.comment.empty())
                 warnings.push_back("a .fen file holds the first position only");

@@ -31,8 +31,8 @@ FormatRead readGameTreeFile(const std::string& path);
 
 // The bytes of the tree in a format; what the format cannot hold goes to
 // `warnings`. Nothing, with `why`, when the tree cannot be written at all.
-std::optional<std::string> gameTreeBytes(const GameTree& tree, GameFormat format,
-                                         Notation notation, std::vector<std::string>& warnings,
+std::optional<std::string> gameTreeBytes(const GameTree& tree, GameFormat format, Notation notation,
+                                         std::vector<std::string>& warnings,
                                          std::string* why = nullptr);
 
 // The .cnc tag that keeps a game file's board turned (black at the bottom).

@@ -24,12 +24,12 @@ constexpr std::string_view kWxfLetters = "PAEHCRK";
 struct MoveShape {
     PieceKind kind = kSoldier;
     Colour colour = kRed;
-    int file = 0;       // the mover's file, 1..9 from its own right hand
-    int groupSize = 1;  // pieces of its kind in tandem on that file
-    int index = 0;      // 0 for the front one
+    int file = 0;            // the mover's file, 1..9 from its own right hand
+    int groupSize = 1;       // pieces of its kind in tandem on that file
+    int index = 0;           // 0 for the front one
     bool multiFile = false;  // soldiers in tandem on more than one file
-    int action = 0;     // +1 advance, -1 retreat, 0 traverse
-    int value = 0;      // rows moved, or the target's file
+    int action = 0;          // +1 advance, -1 retreat, 0 traverse
+    int value = 0;           // rows moved, or the target's file
 };
 
 int fileNumber(Colour colour, int column) {
@@ -42,7 +42,8 @@ bool sameKind(const EngineBoard& board, Square s, PieceKind kind, Colour colour)
 
 int tandemOn(const EngineBoard& board, int column, PieceKind kind, Colour colour) {
     int n = 0;
-    for (int row = 0; row < kRows; ++row) n += sameKind(board, makeSquare(row, column), kind, colour);
+    for (int row = 0; row < kRows; ++row)
+        n += sameKind(board, makeSquare(row, column), kind, colour);
     return n;
 }
 
@@ -72,8 +73,8 @@ MoveShape shapeOf(const EngineBoard& board, Square from, Square to) {
     }
     const int rows = rowOf(to) - rowOf(from);
     const int forward = m.colour == kRed ? -rows : rows;
-    const bool straight = m.kind == kChariot || m.kind == kCannon || m.kind == kGeneral ||
-                          m.kind == kSoldier;
+    const bool straight =
+        m.kind == kChariot || m.kind == kCannon || m.kind == kGeneral || m.kind == kSoldier;
     if (rows == 0) {
         m.action = 0;
         m.value = fileNumber(m.colour, fileOf(to));
@@ -130,8 +131,8 @@ std::string wxfText(const MoveShape& m) {
 struct MoveClaim {
     int kind = -1;
     int file = -1;
-    int front = -1;   // index from the front
-    int rear = -1;    // index from the rear
+    int front = -1;  // index from the front
+    int rear = -1;   // index from the rear
     bool middle = false;
     int action = -2;
     int value = -1;
@@ -161,33 +162,68 @@ int chineseNumeral(char32_t c) {
 
 int chinesePiece(char32_t c) {
     switch (c) {
-        case U'车': case U'車': case U'俥': case U'伡': return kChariot;
-        case U'马': case U'馬': case U'傌': case U'㐷': return kHorse;
-        case U'炮': case U'砲': case U'包': return kCannon;
-        case U'相': case U'象': return kElephant;
-        case U'士': case U'仕': return kAdvisor;
-        case U'帅': case U'帥': case U'将': case U'將': return kGeneral;
-        case U'兵': case U'卒': return kSoldier;
-        default: return -1;
+        case U'车':
+        case U'車':
+        case U'俥':
+        case U'伡':
+            return kChariot;
+        case U'马':
+        case U'馬':
+        case U'傌':
+        case U'㐷':
+            return kHorse;
+        case U'炮':
+        case U'砲':
+        case U'包':
+            return kCannon;
+        case U'相':
+        case U'象':
+            return kElephant;
+        case U'士':
+        case U'仕':
+            return kAdvisor;
+        case U'帅':
+        case U'帥':
+        case U'将':
+        case U'將':
+            return kGeneral;
+        case U'兵':
+        case U'卒':
+            return kSoldier;
+        default:
+            return -1;
     }
 }
 
 int chineseAction(char32_t c) {
     switch (c) {
-        case U'进': case U'進': return 1;
-        case U'退': return -1;
-        case U'平': return 0;
-        default: return -2;
+        case U'进':
+        case U'進':
+            return 1;
+        case U'退':
+            return -1;
+        case U'平':
+            return 0;
+        default:
+            return -2;
     }
 }
 
 // A position word or a numeral standing for one: the claim's designation.
 bool designate(char32_t c, MoveClaim& claim) {
     switch (c) {
-        case U'前': claim.front = 0; return true;
-        case U'后': case U'後': claim.rear = 0; return true;
-        case U'中': claim.middle = true; return true;
-        default: break;
+        case U'前':
+            claim.front = 0;
+            return true;
+        case U'后':
+        case U'後':
+            claim.rear = 0;
+            return true;
+        case U'中':
+            claim.middle = true;
+            return true;
+        default:
+            break;
     }
     const int n = chineseNumeral(c);
     if (n < 2 || n > 5) return false;
@@ -236,14 +272,31 @@ bool claimWxf(std::string_view text, MoveClaim& claim) {
     if (t.size() != 4 && t.size() != 5) return false;
     const char letter = static_cast<char>(t[0] & ~0x20);
     switch (letter) {
-        case 'K': claim.kind = kGeneral; break;
-        case 'A': claim.kind = kAdvisor; break;
-        case 'E': case 'B': claim.kind = kElephant; break;
-        case 'H': case 'N': claim.kind = kHorse; break;
-        case 'R': claim.kind = kChariot; break;
-        case 'C': claim.kind = kCannon; break;
-        case 'P': claim.kind = kSoldier; break;
-        default: return false;
+        case 'K':
+            claim.kind = kGeneral;
+            break;
+        case 'A':
+            claim.kind = kAdvisor;
+            break;
+        case 'E':
+        case 'B':
+            claim.kind = kElephant;
+            break;
+        case 'H':
+        case 'N':
+            claim.kind = kHorse;
+            break;
+        case 'R':
+            claim.kind = kChariot;
+            break;
+        case 'C':
+            claim.kind = kCannon;
+            break;
+        case 'P':
+            claim.kind = kSoldier;
+            break;
+        default:
+            return false;
     }
     const char d = t[1];
     if (d >= '1' && d <= '9' && t.size() == 4) {

@@ -88,8 +88,10 @@ private:
             for (;;) {
                 if (pos_ >= text_.size() || peek() == '\n')
                     return fail("a tag's value is not closed", at);
-                if (peek() == '\\' && pos_ + 1 < text_.size()) advance();
-                else if (peek() == '"') break;
+                if (peek() == '\\' && pos_ + 1 < text_.size())
+                    advance();
+                else if (peek() == '"')
+                    break;
                 value += peek();
                 advance();
             }
@@ -110,10 +112,15 @@ private:
     }
 
     bool startPosition() {
-        if (format_ == "ICCS") notation_ = Notation::Iccs;
-        else if (format_ == "WXF") notation_ = Notation::Wxf;
-        else if (format_.empty() || format_ == "Chinese") notation_ = Notation::Chinese;
-        else result_.warnings.push_back("unknown Format \"" + format_ + "\", moves read as they come");
+        if (format_ == "ICCS")
+            notation_ = Notation::Iccs;
+        else if (format_ == "WXF")
+            notation_ = Notation::Wxf;
+        else if (format_.empty() || format_ == "Chinese")
+            notation_ = Notation::Chinese;
+        else
+            result_.warnings.push_back("unknown Format \"" + format_ +
+                                       "\", moves read as they come");
         if (fen_.empty()) {
             tree_.start.setInitial();
             tree_.toMove = kRed;
@@ -146,9 +153,12 @@ private:
         if (comment.empty()) return;
         Frame& f = stack.back();
         std::string* target = nullptr;
-        if (!f.line->nodes.empty()) target = &f.line->nodes.back().comment;
-        else if (stack.size() == 1) target = &tree_.comment;
-        else target = &f.pendingComment;
+        if (!f.line->nodes.empty())
+            target = &f.line->nodes.back().comment;
+        else if (stack.size() == 1)
+            target = &tree_.comment;
+        else
+            target = &f.pendingComment;
         if (!target->empty()) *target += "\n";
         *target += comment;
     }
@@ -192,8 +202,12 @@ private:
                     return fail("variations nested too deep", at);
                 GameNode& last = parent.line->nodes.back();
                 last.alternatives.emplace_back();
-                stack.push_back({&last.alternatives.back(), parent.before, parent.sideBefore,
-                                 parent.before, parent.sideBefore, {}});
+                stack.push_back({&last.alternatives.back(),
+                                 parent.before,
+                                 parent.sideBefore,
+                                 parent.before,
+                                 parent.sideBefore,
+                                 {}});
                 continue;
             }
             if (c == ')') {
@@ -234,8 +248,8 @@ private:
                 token.erase(0, dots);
                 if (token.empty()) continue;
             }
-            while (!token.empty() && (token.back() == '!' || token.back() == '?' ||
-                                      token.back() == '#')) {
+            while (!token.empty() &&
+                   (token.back() == '!' || token.back() == '?' || token.back() == '#')) {
                 token.pop_back();
             }
             if (token.empty()) continue;
@@ -282,8 +296,10 @@ public:
         for (const GameNode& node : line.nodes) {
             const int q = ply + offset_;
             const int number = q / 2 + 1;
-            if (side == kRed) word(std::to_string(number) + ".");
-            else if (needNumber) word(std::to_string(number) + "...");
+            if (side == kRed)
+                word(std::to_string(number) + ".");
+            else if (needNumber)
+                word(std::to_string(number) + "...");
             needNumber = false;
             word(writeMove(board, node.from, node.to, notation_));
             if (!node.comment.empty()) {
@@ -314,13 +330,16 @@ public:
     }
 
     void word(const std::string& w) {
-        const std::size_t lineStart = out_.rfind('\n') == std::string::npos ? 0 : out_.rfind('\n') + 1;
+        const std::size_t lineStart =
+            out_.rfind('\n') == std::string::npos ? 0 : out_.rfind('\n') + 1;
         const std::string piece = pending_ + w;
         pending_.clear();
         if (!out_.empty() && out_.back() != '\n' && out_.back() != '(') {
-            if (out_.size() - lineStart + piece.size() + 1 > 79) out_ += "\n";
-            else out_ += " ";
-        } else if (!out_.empty() && out_.back() == '(' ) {
+            if (out_.size() - lineStart + piece.size() + 1 > 79)
+                out_ += "\n";
+            else
+                out_ += " ";
+        } else if (!out_.empty() && out_.back() == '(') {
             // stays glued to its parenthesis
         }
         out_ += piece;

@@ -12,10 +12,9 @@ namespace tamsel {
 
 namespace {
 
-constexpr std::array<PieceKind, 16> kPieceOrder{kChariot, kHorse,  kElephant, kAdvisor,
-                                                kGeneral, kAdvisor, kElephant, kHorse,
-                                                kChariot, kCannon, kCannon,   kSoldier,
-                                                kSoldier, kSoldier, kSoldier, kSoldier};
+constexpr std::array<PieceKind, 16> kPieceOrder{
+    kChariot, kHorse,  kElephant, kAdvisor, kGeneral, kAdvisor, kElephant, kHorse,
+    kChariot, kCannon, kCannon,   kSoldier, kSoldier, kSoldier, kSoldier,  kSoldier};
 
 // Canonical square of a point x * 10 + y; -1 for a piece off the board.
 Square squareOfPoint(int point) {
@@ -98,8 +97,8 @@ private:
         const struct {
             std::size_t at, size;
             const char* tag;
-        } strings[] = {{80, 64, "Title"},  {208, 64, "Event"}, {272, 16, "Date"},
-                       {288, 16, "Site"},  {304, 16, "Red"},   {320, 16, "Black"},
+        } strings[] = {{80, 64, "Title"},    {208, 64, "Event"},    {272, 16, "Date"},
+                       {288, 16, "Site"},    {304, 16, "Red"},      {320, 16, "Black"},
                        {336, 64, "Opening"}, {464, 16, "Annotator"}};
         for (const auto& s : strings) {
             const std::string value = pascal(s.at, s.size);
@@ -107,7 +106,9 @@ private:
         }
         const int result = u8(51);
         if (result >= 1 && result <= 3)
-            tree_.tags.emplace_back("Result", result == 1 ? "1-0" : result == 2 ? "0-1" : "1/2-1/2");
+            tree_.tags.emplace_back("Result", result == 1   ? "1-0"
+                                              : result == 2 ? "0-1"
+                                                            : "1/2-1/2");
         return true;
     }
 
@@ -153,12 +154,14 @@ private:
         for (int i = 3; i >= 0; --i) n = n * 256 + static_cast<unsigned char>(size[i]);
         n -= keyComment_;
         if (n < 0 || n > static_cast<long long>(bytes_.size() - pos_))
-            return fail("a comment's size runs past the end of the file", static_cast<long long>(pos_ - 4));
+            return fail("a comment's size runs past the end of the file",
+                        static_cast<long long>(pos_ - 4));
         std::string text;
         take(static_cast<std::size_t>(n), text);
         node.comment = gbkToUtf8(text);
-        while (!node.comment.empty() && (node.comment.back() == '\0' || node.comment.back() == ' ' ||
-                                         node.comment.back() == '\r' || node.comment.back() == '\n'))
+        while (!node.comment.empty() &&
+               (node.comment.back() == '\0' || node.comment.back() == ' ' ||
+                node.comment.back() == '\r' || node.comment.back() == '\n'))
             node.comment.pop_back();
         return true;
     }
@@ -174,7 +177,8 @@ private:
             if (!node(flat_[current], hasNext, hasOther)) return false;
             if (current == 0) hasOther = false;  // the root has no siblings
             if (hasOther) pendingSiblings.push_back(current);
-            if (flat_.size() > kMaxTreeMoves) return fail("more moves than a game may hold", flat_.back().offset);
+            if (flat_.size() > kMaxTreeMoves)
+                return fail("more moves than a game may hold", flat_.back().offset);
             const int read = static_cast<int>(flat_.size());
             if (hasNext) {
                 flat_[current].next = read;
@@ -188,7 +192,8 @@ private:
             flat_.emplace_back();
             current = read;
         }
-        if (pos_ < bytes_.size()) result_.warnings.push_back("bytes after the move tree are ignored");
+        if (pos_ < bytes_.size())
+            result_.warnings.push_back("bytes after the move tree are ignored");
         tree_.comment = flat_[0].comment;
         if (flat_[0].next >= 0) {
             const FlatNode& first = flat_[flat_[0].next];
@@ -204,7 +209,8 @@ private:
     // A line from `first` on. The siblings of an alternative's first move are
     // further alternatives of the move it replaces, taken by the caller.
     bool line(int first, EngineBoard board, Colour side, int depth, GameLine& out) {
-        if (depth > kMaxVariationDepth) return fail("variations nested too deep", flat_[first].offset);
+        if (depth > kMaxVariationDepth)
+            return fail("variations nested too deep", flat_[first].offset);
         const GameHistory history;
         for (int i = first; i >= 0; i = flat_[i].next) {
             const FlatNode& f = flat_[i];

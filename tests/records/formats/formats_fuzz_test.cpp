@@ -23,10 +23,18 @@ std::string mutate(std::string s, std::mt19937& random) {
     for (int i = 0; i < edits && !s.empty(); ++i) {
         const std::size_t at = random() % s.size();
         switch (random() % 4) {
-            case 0: s[at] = static_cast<char>(random()); break;
-            case 1: s.erase(at, 1 + random() % 8); break;
-            case 2: s.insert(at, 1, "(){}[]\"; .0123456789-+"[random() % 22]); break;
-            default: s.resize(at); break;
+            case 0:
+                s[at] = static_cast<char>(random());
+                break;
+            case 1:
+                s.erase(at, 1 + random() % 8);
+                break;
+            case 2:
+                s.insert(at, 1, "(){}[]\"; .0123456789-+"[random() % 22]);
+                break;
+            default:
+                s.resize(at);
+                break;
         }
     }
     return s;
@@ -93,8 +101,10 @@ TEST(FormatReaders, OversizedFilesAreRefusedWhole) {
 
 TEST(TextEncoding, TellsUtf8GbkAndBig5Apart) {
     const std::string utf8 = "1. 炮二平五 馬8進7 {紅方 開局}";
-    const std::string gbk = "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5 \xC2\xED\x38\xBD\xF8\x37";  // 炮二平五 马8进7
-    const std::string big5 = "\xAC\xB6\xA4\x47\xA5\xAD\xA4\xAD \xB0\xA8\x38\xB6\x69\x37";  // 炮二平五 馬8進7
+    const std::string gbk =
+        "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5 \xC2\xED\x38\xBD\xF8\x37";  // 炮二平五 马8进7
+    const std::string big5 =
+        "\xAC\xB6\xA4\x47\xA5\xAD\xA4\xAD \xB0\xA8\x38\xB6\x69\x37";  // 炮二平五 馬8進7
     const auto a = decodeText(utf8);
     const auto b = decodeText(gbk);
     const auto c = decodeText(big5);

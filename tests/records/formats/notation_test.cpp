@@ -58,7 +58,8 @@ TEST(Notation, WritesAndReadsEveryNotation) {
         EXPECT_EQ(writeMove(board, from, to, Notation::Iccs), c.iccs);
         EXPECT_EQ(writeMove(board, from, to, Notation::Chinese), c.chinese);
         EXPECT_EQ(writeMove(board, from, to, Notation::Wxf), c.wxf);
-        for (auto [text, notation] : {std::pair{c.chinese, Notation::Chinese}, {c.wxf, Notation::Wxf}}) {
+        for (auto [text, notation] :
+             {std::pair{c.chinese, Notation::Chinese}, {c.wxf, Notation::Wxf}}) {
             Square f = -1, t = -1;
             std::string why;
             EXPECT_TRUE(readMove(board, side, text, notation, f, t, &why)) << text << ": " << why;
@@ -77,15 +78,16 @@ TEST(Notation, ReadsTraditionalAndOtherNumerals) {
         const char* text;
         const char* iccs;
     } cases[] = {
-        {kRed, "炮二平五", "h2e2"},   {kRed, "傌八進七", "b0c2"},  {kRed, "俥九進一", "a0a1"},
-        {kRed, "帥五進一", "e0e1"},   {kBlack, "馬8進7", "h9g7"},  {kBlack, "砲2平5", "b7e7"},
+        {kRed, "炮二平五", "h2e2"},   {kRed, "傌八進七", "b0c2"},   {kRed, "俥九進一", "a0a1"},
+        {kRed, "帥五進一", "e0e1"},   {kBlack, "馬8進7", "h9g7"},   {kBlack, "砲2平5", "b7e7"},
         {kBlack, "包８平５", "h7e7"}, {kBlack, "車９進１", "i9i8"}, {kBlack, "將5進1", "e9e8"},
     };
     for (const auto& c : cases) {
         Square from, to, f, t;
         ASSERT_TRUE(parseCoordinateMove(c.iccs, f, t));
         std::string why;
-        EXPECT_TRUE(readMove(board, c.side, c.text, Notation::Chinese, from, to, &why)) << c.text << why;
+        EXPECT_TRUE(readMove(board, c.side, c.text, Notation::Chinese, from, to, &why))
+            << c.text << why;
         EXPECT_EQ(from, f) << c.text;
         EXPECT_EQ(to, t) << c.text;
     }
@@ -103,9 +105,8 @@ TEST(Notation, RefusesWhatNamesNoSingleLegalMove) {
     } cases[] = {
         {"炮二平五", Notation::Chinese},  // no cannon
         {"前兵进一", Notation::Chinese},  // which file's front soldier?
-        {"马马马马", Notation::Chinese},  {"", Notation::Chinese},
-        {"P+.1", Notation::Wxf},          {"Z5+1", Notation::Wxf},
-        {"E7-E9", Notation::Iccs},        {"k9k8", Notation::Iccs},
+        {"马马马马", Notation::Chinese}, {"", Notation::Chinese},   {"P+.1", Notation::Wxf},
+        {"Z5+1", Notation::Wxf},         {"E7-E9", Notation::Iccs}, {"k9k8", Notation::Iccs},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(readMove(board, side, c.text, c.notation, from, to, &why)) << c.text;

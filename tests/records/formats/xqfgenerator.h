@@ -38,15 +38,14 @@ public:
         out[1] = 'Q';
         out[2] = static_cast<char>(version_);
         if (version_ > 10) {
-            const int header[] = {k_.mask, 0, 0, 0, 0, k_.orA, k_.orB, k_.orC, k_.orD,
-                                  sum_,    k_.xy, k_.xyf, k_.xyt};
+            const int header[] = {k_.mask, 0,      0,    0,     0,      k_.orA, k_.orB,
+                                  k_.orC,  k_.orD, sum_, k_.xy, k_.xyf, k_.xyt};
             for (int i = 0; i < 13; ++i) out[3 + i] = static_cast<char>(header[i]);
         }
         // Piece table: red's sixteen, then black's, each in the fixed order.
-        static constexpr PieceKind kOrder[16] = {kChariot, kHorse, kElephant, kAdvisor, kGeneral,
-                                                 kAdvisor, kElephant, kHorse, kChariot, kCannon,
-                                                 kCannon, kSoldier, kSoldier, kSoldier, kSoldier,
-                                                 kSoldier};
+        static constexpr PieceKind kOrder[16] = {
+            kChariot, kHorse,  kElephant, kAdvisor, kGeneral, kAdvisor, kElephant, kHorse,
+            kChariot, kCannon, kCannon,   kSoldier, kSoldier, kSoldier, kSoldier,  kSoldier};
         std::array<int, 32> points;
         points.fill(0xFF);
         for (Colour colour : {kRed, kBlack}) {
@@ -80,7 +79,8 @@ public:
         if (version_ > 10) {
             for (std::size_t i = 0; i < body.size(); ++i) {
                 const std::size_t at = kXqfHeaderBytes + i;
-                body[i] = static_cast<char>((static_cast<unsigned char>(body[i]) + bodyKeys_[at % 32]) % 256);
+                body[i] = static_cast<char>(
+                    (static_cast<unsigned char>(body[i]) + bodyKeys_[at % 32]) % 256);
             }
         }
         return out + body;
