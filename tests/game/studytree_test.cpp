@@ -120,7 +120,8 @@ TEST_F(TreeStudy, GameOfAnyFormatIsSavedInItAndReadBack) {
         controller->SaveAsClick();
         const FormatRead read = readGameTreeFile(path(name).toStdString());
         ASSERT_TRUE(read.tree) << read.problem.message;
-        if (std::string(name) != "played.fen") EXPECT_EQ(read.tree->main.nodes.size(), 2u) << name;
+        const std::size_t moves = std::string(name) == "played.fen" ? 0u : 2u;
+        EXPECT_EQ(read.tree->main.nodes.size(), moves) << name;
     }
 }
 

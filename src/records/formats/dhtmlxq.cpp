@@ -54,6 +54,11 @@ struct Branch {
     int line = 0;
 };
 
+// A bracket inside a comment or a tag would end it early: the full-width
+// brackets stand in for them (written as bytes: they are never shown).
+constexpr std::string_view kFullWidthOpen = "\xEF\xBC\xBB";
+constexpr std::string_view kFullWidthClose = "\xEF\xBC\xBD";
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
@@ -290,8 +295,8 @@ public:
         std::string value = replaceAll(text, "\r\n", "||");
         value = replaceAll(value, "\n", "||");
         if (value.find('[') != std::string::npos) {
-            value = replaceAll(value, "[", "［");
-            value = replaceAll(value, "]", "］");
+            value = replaceAll(value, "[", kFullWidthOpen);
+            value = replaceAll(value, "]", kFullWidthClose);
             if (warnings_) warnings_->push_back("brackets in a comment are written full-width");
         }
         comments_ += tag(name, value);
@@ -339,7 +344,7 @@ std::string writeDhtmlXq(const GameTree& tree, std::vector<std::string>* warning
                     }
                 }
             }
-            v = replaceAll(v, "[", "［");
+            v = replaceAll(v, "[", kFullWidthOpen);
             out += DhtmlWriter::tag(std::string(dhtml), v);
         }
         if (!known && warnings)

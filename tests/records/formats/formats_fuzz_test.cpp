@@ -41,7 +41,9 @@ std::string mutate(std::string s, std::mt19937& random) {
 }
 
 void expectAnswer(const FormatRead& r) {
-    if (!r.tree) EXPECT_FALSE(r.problem.message.empty());
+    if (!r.tree) {
+        EXPECT_FALSE(r.problem.message.empty());
+    }
 }
 
 TEST(FormatReaders, SurviveDamagedAndRandomInput) {
