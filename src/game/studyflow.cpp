@@ -211,6 +211,7 @@ void StudyFlow::ReadLabelClick() {
     const std::string path = QFile::encodeName(name).toStdString();
     const std::optional<GameFormat> format = formatOfName(path);
     std::optional<GameTree> tree;
+    std::vector<std::string> warnings;
     if (format && *format != GameFormat::Cnc) {
         FormatRead read = readGameTreeFile(path);
         if (!read.tree) {
@@ -219,6 +220,7 @@ void StudyFlow::ReadLabelClick() {
             return;
         }
         tree = std::move(read.tree);
+        warnings = std::move(read.warnings);
     }
 
     view.setControlEnabled(Control::YanShi_Change, false);
@@ -246,6 +248,7 @@ void StudyFlow::ReadLabelClick() {
         }
         tree_ = std::move(tree);
         beginRecord(StudyRecord::fromTree(*tree_), title);
+        for (const std::string& w : warnings) flow.notice(w);
         return;
     }
 

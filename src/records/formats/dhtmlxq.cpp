@@ -110,9 +110,10 @@ private:
         return false;
     }
 
-    int lineAt(std::size_t pos) const {
-        return 1 + static_cast<int>(
-                       std::count(text_.begin(), text_.begin() + static_cast<long>(pos), '\n'));
+    // Line of a position; positions are asked for in increasing order.
+    int lineAt(std::size_t pos) {
+        for (; counted_ < pos && counted_ < text_.size(); ++counted_) line_ += text_[counted_] == '\n';
+        return line_;
     }
 
     bool collect() {
@@ -203,6 +204,9 @@ private:
             if (id != 0 && (b.start < 1 || !branches_.count(b.parent) || b.parent == id))
                 return fail("a branch hangs on no line", b.line);
         }
+        for (const auto& [id, b] : branches_) {
+            if (id != 0) children_.emplace(std::make_pair(b.parent, b.start), id);
+        }
         // The side to move first is the colour of the first move's piece.
         const std::string& first = branches_[0].moves;
         tree_.toMove = kRed;
@@ -214,12 +218,17 @@ private:
         if (!positionCanArise(tree_.start, tree_.toMove, &why))
             return fail("the position cannot stand in a game: " + why, 1);
         tree_.comment = comments_[{0, 0}];
-        return build(0, 1, tree_.start, tree_.toMove, 0, tree_.main);
+        if (!build(0, 1, tree_.start, tree_.toMove, 0, tree_.main)) return false;
+        if (built_ < branches_.size())
+            result_.warnings.push_back(std::to_string(branches_.size() - built_) +
+                                       " branches hang on no move and are left out");
+        return true;
     }
 
     bool build(int id, int startPly, EngineBoard board, Colour side, int depth, GameLine& out) {
         if (depth > kMaxVariationDepth) return fail("branches nested too deep", branches_[id].line);
         const Branch& b = branches_[id];
+        ++built_;
         const GameHistory history;
         for (std::size_t i = 0; i * 4 < b.moves.size(); ++i) {
             const int ply = startPly + static_cast<int>(i);
@@ -238,8 +247,9 @@ private:
                     b.line);
             if (++moves_ > kMaxTreeMoves) return fail("more moves than a game may hold", b.line);
             if (auto c = comments_.find({id, ply}); c != comments_.end()) node.comment = c->second;
-            for (const auto& [child, cb] : branches_) {
-                if (child == 0 || cb.parent != id || cb.start != ply) continue;
+            const auto [first, last] = children_.equal_range({id, ply});
+            for (auto it = first; it != last; ++it) {
+                const int child = it->second;
                 GameLine alt;
                 if (!build(child, ply, board, side, depth + 1, alt)) return false;
                 if (!alt.nodes.empty()) node.alternatives.push_back(std::move(alt));
@@ -256,6 +266,11 @@ private:
     std::map<int, Branch> branches_{{0, Branch{}}};
     std::map<std::pair<int, int>, std::string> comments_;
     std::size_t moves_ = 0;
+    std::size_t counted_ = 0;
+    std::size_t built_ = 0;
+    int line_ = 1;
+    // Branches by the line and ply they hang on.
+    std::multimap<std::pair<int, int>, int> children_;
     GameTree tree_;
     FormatRead result_;
 };

@@ -47,7 +47,7 @@ TEST(Xqf, EveryVersionDecodesToTheSameGame) {
         GameTree expected = *source.tree;
         flatten(expected.main);
         expected.tags = {{"Title", "第一局 Game 1"}, {"Red", "胡荣华"}};
-        for (int version : {10, 11, 12, 15, 18}) {
+        for (int version : {9, 10, 11, 12, 15, 18}) {
             SCOPED_TRACE("version " + std::to_string(version));
             const std::string bytes =
                 XqfGenerator(version).file(expected, "第一局 Game 1", "胡荣华");
