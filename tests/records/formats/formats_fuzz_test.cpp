@@ -10,6 +10,7 @@
 #include "records/formats/gameformats.h"
 #include "records/formats/pgn.h"
 #include "records/formats/textencoding.h"
+#include "xqfgenerator.h"
 
 namespace tamsel {
 namespace {
@@ -58,6 +59,8 @@ TEST(FormatReaders, SurviveDamagedAndRandomInput) {
         writeDhtmlXq(*good.tree),
         *gameTreeBytes(*good.tree, GameFormat::Cnc, Notation::Iccs, ignored),
         "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\n",
+        testing::XqfGenerator(10).file(*good.tree, "题", "红"),
+        testing::XqfGenerator(18).file(*good.tree, "题", "红"),
     };
     const GameFormat formats[] = {GameFormat::Pgn, GameFormat::DhtmlXq, GameFormat::Cnc,
                                   GameFormat::Fen, GameFormat::Xqf};
