@@ -11,6 +11,7 @@
 #include "records/recordtext.h"
 #include "rules/boardtransform.h"
 #include "rules/fen.h"
+#include "rules/movegen.h"
 #include "rules/positioncheck.h"
 
 namespace tamsel {
@@ -50,11 +51,14 @@ FormatRead readCnc(std::string_view bytes) {
     const std::optional<GameFileContent> content = parseGameFile(text);
     if (!content) {
         const std::size_t trailer = text.find("END.");
-        return failed(trailer == std::string_view::npos ? "no \"END.\" trailer"
-                                                        : "a stored move is not a move",
-                      0,
-                      static_cast<long long>(
-                          trailer == std::string_view::npos ? text.size() : kBoardStringLength));
+        if (trailer == std::string_view::npos)
+            return failed("no \"END.\" trailer", 0, static_cast<long long>(text.size()));
+        // The first pair whose prefix no longer reads is the bad one.
+        std::size_t at = kBoardStringLength;
+        while (at + 2 <= trailer &&
+               parseGameFile(std::string(text.substr(0, at + 2)) + std::string(kGameFileTrailer)))
+            at += 2;
+        return failed("a stored pair is not a move", 0, static_cast<long long>(at));
     }
     FormatRead r;
     GameTree tree;
@@ -67,7 +71,19 @@ FormatRead readCnc(std::string_view bytes) {
     for (const StoredMove& m : content->moves) tree.main.nodes.push_back({m.from, m.to, {}, {}});
     if (!positionCanArise(tree.start, tree.toMove, &why))
         return failed("its position cannot stand in a game: " + why, 0, 0);
-    if (!treeIsLegal(tree, &why)) return failed(why, 0, kBoardStringLength);
+    EngineBoard walk = tree.start;
+    Colour side = tree.toMove;
+    const GameHistory history;
+    for (std::size_t i = 0; i < tree.main.nodes.size(); ++i) {
+        MoveList legal;
+        generateLegalMoves(walk, history, side, legal, CheckBan::Ignore);
+        const GameNode& node = tree.main.nodes[i];
+        if (!legal.contains(node.from, node.to))
+            return failed("move " + std::to_string(i + 1) + " is not legal", 0,
+                          static_cast<long long>(kBoardStringLength + 2 * i));
+        makeMove(walk, node.from, node.to);
+        side = opponent(side);
+    }
     r.tree = std::move(tree);
     return r;
 }

@@ -291,7 +291,7 @@ public:
     PgnWriter(Notation notation, std::vector<std::string>* warnings)
         : notation_(notation), warnings_(warnings) {}
 
-    void line(const GameLine& line, EngineBoard board, Colour side, int ply, bool isMain) {
+    void line(const GameLine& line, EngineBoard board, Colour side, int ply) {
         bool needNumber = true;
         for (const GameNode& node : line.nodes) {
             const int q = ply + offset_;
@@ -307,8 +307,10 @@ public:
                 needNumber = true;
             }
             for (const GameLine& alt : node.alternatives) {
+                if (alt.nodes.empty()) continue;
+                // The parenthesis opens glued to the variation's first word.
                 pending_ += "(";
-                this->line(alt, board, side, ply, false);
+                this->line(alt, board, side, ply);
                 out_ += ")";
                 needNumber = true;
             }
@@ -316,7 +318,6 @@ public:
             side = opponent(side);
             ++ply;
         }
-        (void)isMain;
     }
 
     void comment(std::string text) {
@@ -334,13 +335,9 @@ public:
             out_.rfind('\n') == std::string::npos ? 0 : out_.rfind('\n') + 1;
         const std::string piece = pending_ + w;
         pending_.clear();
-        if (!out_.empty() && out_.back() != '\n' && out_.back() != '(') {
-            if (out_.size() - lineStart + piece.size() + 1 > 79)
-                out_ += "\n";
-            else
-                out_ += " ";
-        } else if (!out_.empty() && out_.back() == '(') {
-            // stays glued to its parenthesis
+        // Lines of at most 79 characters where the words allow it.
+        if (!out_.empty() && out_.back() != '\n') {
+            out_ += out_.size() - lineStart + piece.size() + 1 > 79 ? "\n" : " ";
         }
         out_ += piece;
     }
@@ -397,7 +394,7 @@ std::string writePgn(const GameTree& tree, Notation notation, std::vector<std::s
     PgnWriter writer(notation, warnings);
     writer.setOffset(tree.toMove == kBlack ? 1 : 0);
     if (!tree.comment.empty()) writer.comment(tree.comment);
-    writer.line(tree.main, tree.start, tree.toMove, 0, true);
+    writer.line(tree.main, tree.start, tree.toMove, 0);
     writer.word(result);
     return out + writer.take() + "\n";
 }

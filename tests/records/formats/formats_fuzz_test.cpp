@@ -88,6 +88,10 @@ TEST(FormatReaders, SayWhereTheInputWentWrong) {
         {"[DhtmlXQ]\n[DhtmlXQ_movelist]77477062\n7747[/DhtmlXQ_movelist]\n[/DhtmlXQ]",
          GameFormat::DhtmlXq, "line 2"},
         {std::string(90, 'N') + "END.140", GameFormat::Cnc, "byte 0"},
+        {std::string(kInitialBoardString) + "\x64\x61\x64\x61" + "END.140", GameFormat::Cnc,
+         "byte 92: a stored pair"},
+        {std::string(kInitialBoardString) + "\x64\x61\x26\x36" + "END.140", GameFormat::Cnc,
+         "byte 92: move 2 is not legal"},
         {"1. \xB3\xB5\xB6\xFE\xFF\xFF *", GameFormat::Pgn, "byte"},
     };
     for (const auto& c : cases) {
