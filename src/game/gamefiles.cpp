@@ -114,8 +114,10 @@ bool GameFiles::WriteGameFile() {
     std::string bytes;
     if (format && *format != GameFormat::Cnc && formatWritable(*format)) {
         // Another program's format: the studied game whole, or the game played.
-        const GameTree* studied = c_.study().studiedTree();
-        const GameTree tree = studied ? *studied : playedGame(start, s.history);
+        const std::optional<GameTree> studied = c_.study().studiedGame();
+        const GameTree tree = studied                   ? *studied
+                              : c_.study().studying() ? playedGame(boardString(s.board), {})
+                                                      : playedGame(start, s.history);
         std::string why;
         const std::optional<std::string> written =
             gameTreeBytes(tree, *format, Notation::Chinese, warnings, &why);

@@ -9,6 +9,7 @@
 #include "game/shown.h"
 #include "records/formats/gameformats.h"
 #include "records/movecode.h"
+#include "records/recordtree.h"
 #include "records/movetext.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
@@ -120,8 +121,26 @@ void StudyFlow::QiJuListBoxDblClick(int index) {
     openRecord(index, collection->firstId + index);
 }
 
-const GameTree* StudyFlow::studiedTree() const {
-    return tree_ && c_.state().studyMode ? &*tree_ : nullptr;
+std::optional<GameTree> StudyFlow::studiedGame() const {
+    const GameState& s = c_.state();
+    if (s.studyMode && tree_) return *tree_;
+    if (s.studyMode && !record_.isTree() && !record_.empty()) {
+        RecordReadResult read = readRecordTree(record_.text());
+        if (!read.ok()) return std::nullopt;
+        read.tree.tags.emplace_back("Title", titleLine_.toStdString());
+        return std::move(read.tree);
+    }
+    if (s.guessMode && file_) {
+        GameTree tree;
+        tree.start = file_->board;
+        transformBoard(tree.start, file_->transform);
+        if (file_->transform != kIdentity) tree.tags.emplace_back(kOrientationTag, "Black");
+        for (const StoredMove& m : file_->moves) tree.main.nodes.push_back({m.from, m.to, {}, {}});
+        if (!file_->moves.empty() && tree.start.colours[file_->moves.front().from] == kBlack)
+            tree.toMove = kBlack;
+        return tree;
+    }
+    return std::nullopt;
 }
 
 void StudyFlow::openRecord(int index, int id) {

@@ -65,8 +65,10 @@ public:
     // the board when continuing (addToList), animated when studying. True at
     // the end without moving; false when there is no move to play.
     bool StepStoredMove(bool addToList);
-    // The game read from another format that is being studied, if any.
-    const GameTree* studiedTree() const;
+    // The game being studied, whole: a library record with its variations,
+    // a game file's moves, or the game read from another format. Nothing
+    // when no study is open or its record does not read.
+    std::optional<GameTree> studiedGame() const;
     void forgetText();
 
 private:

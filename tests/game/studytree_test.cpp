@@ -127,3 +127,35 @@ TEST_F(TreeStudy, GameOfAnyFormatIsSavedInItAndReadBack) {
 
 }  // namespace
 }  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+class LibraryRecordSaved : public test::StudyTest {
+protected:
+    std::vector<std::pair<std::string, std::string>> records() const override {
+        return {{"车将三应", test::boardOf("4k4/9/1c4n2/p8/9/8R/9/9/9/5K3 w") +
+                                 "C105T000T001m725C514END.V000p205C513END.V001j504C506END."}};
+    }
+};
+
+TEST_F(LibraryRecordSaved, AsPgnWithItsVariationsAndAsCncThePositionShown) {
+    controller->BookClick(1);
+    controller->QiJuListBoxDblClick(0);
+    controller->NextLabelClick();
+    view.files = {path("record.pgn")};
+    controller->SaveAsClick();
+    const FormatRead read = readGameTreeFile(path("record.pgn").toStdString());
+    ASSERT_TRUE(read.tree) << read.problem.message;
+    ASSERT_EQ(read.tree->main.nodes.size(), 3u);
+    EXPECT_EQ(read.tree->main.nodes[1].alternatives.size(), 2u);
+    EXPECT_EQ(read.tree->tags.front(),
+              (std::pair<std::string, std::string>{"Title", "1) 车将三应"}));
+    // The program's own file keeps the position shown, as it always has.
+    view.files = {path("record.cnc")};
+    controller->SaveAsClick();
+    EXPECT_EQ(readFile(path("record.cnc")).size(), 97u);
+}
+
+}  // namespace
+}  // namespace tamsel
