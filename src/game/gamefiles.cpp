@@ -115,7 +115,7 @@ bool GameFiles::WriteGameFile() {
     if (format && *format != GameFormat::Cnc && formatWritable(*format)) {
         // Another program's format: the studied game whole, or the game played.
         const std::optional<GameTree> studied = c_.study().studiedGame();
-        const GameTree tree = studied                   ? *studied
+        const GameTree tree = studied                 ? *studied
                               : c_.study().studying() ? playedGame(boardString(s.board), {})
                                                       : playedGame(start, s.history);
         std::string why;

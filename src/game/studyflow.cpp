@@ -9,8 +9,8 @@
 #include "game/shown.h"
 #include "records/formats/gameformats.h"
 #include "records/movecode.h"
-#include "records/recordtree.h"
 #include "records/movetext.h"
+#include "records/recordtree.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
 

@@ -112,7 +112,8 @@ private:
 
     // Line of a position; positions are asked for in increasing order.
     int lineAt(std::size_t pos) {
-        for (; counted_ < pos && counted_ < text_.size(); ++counted_) line_ += text_[counted_] == '\n';
+        for (; counted_ < pos && counted_ < text_.size(); ++counted_)
+            line_ += text_[counted_] == '\n';
         return line_;
     }
 
