@@ -149,6 +149,8 @@ public:
     void BaiJuReadClick() { setup_.BaiJuReadClick(); }
     void N10Click() { setup_.N10Click(); }
     void BaiJuClick() { setup_.BaiJuClick(); }
+    void CopyFenClick() { setup_.CopyFenClick(); }
+    void PasteFenClick() { setup_.PasteFenClick(); }
     void HongCheClick() { setup_.place(kChariot, kRed); }
     void HeiCheClick() { setup_.place(kChariot, kBlack); }
     void HongMaClick() { setup_.place(kHorse, kRed); }

@@ -6,6 +6,7 @@
 #include "game/clocks.h"
 #include "game/gamecontroller.h"
 #include "game/shown.h"
+#include "records/formats/gameformats.h"
 #include "records/gamefile.h"
 #include "records/recordtext.h"
 #include "rules/boardtransform.h"
@@ -29,6 +30,24 @@ std::string positionBeforeHistory(const GameState& s) {
     return boardString(board);
 }
 
+// The game on the board as a tree: its first position (a board string as
+// shown) and the moves of the history.
+GameTree playedGame(const std::string& start, const GameHistory& history) {
+    GameTree tree;
+    EngineBoard shown;
+    loadBoardString(shown, start);
+    const int transform = shownTransformOf(shown);
+    tree.start = shown;
+    transformBoard(tree.start, transform);
+    if (transform != kIdentity) tree.tags.emplace_back(kOrientationTag, "Black");
+    tree.toMove = history.count > 0 ? tree.start.colours[history.records[0].origin] : Colour{kRed};
+    if (tree.toMove != kRed && tree.toMove != kBlack) tree.toMove = kRed;
+    for (int i = 0; i < history.count; ++i)
+        tree.main.nodes.push_back(
+            {history.records[i].origin, history.records[i].destination, {}, {}});
+    return tree;
+}
+
 bool generalInOwnPalace(const EngineBoard& canonical, Colour colour) {
     const Square g = findGeneral(canonical, colour);
     return g >= 0 && canonical.colours[g] == colour;
@@ -36,10 +55,17 @@ bool generalInOwnPalace(const EngineBoard& canonical, Colour colour) {
 
 }  // namespace
 
-FileChoice gameFileChoice(const char* captionUtf8, bool save) {
+FileChoice gameFileChoice(const char* captionUtf8, bool save, bool allFormats) {
     FileChoice choice;
     choice.caption = shown(captionUtf8);
     choice.filter = shown("Tamsel文件(*.cnc)");
+    if (allFormats && save) {
+        choice.filter += shown(";;PGN棋谱(*.pgn);;东萍UBB棋谱(*.ubb);;FEN局面(*.fen)");
+    } else if (allFormats) {
+        choice.filter =
+            shown("棋谱文件(*.cnc *.pgn *.ubb *.txt *.xqf *.fen);;") + choice.filter +
+            shown(";;PGN棋谱(*.pgn);;东萍UBB棋谱(*.ubb *.txt);;XQF棋谱(*.xqf);;FEN局面(*.fen)");
+    }
     choice.defaultSuffix = QStringLiteral("cnc");
     if (save) choice.directory = QDir::currentPath();
     return choice;
@@ -73,7 +99,7 @@ bool GameFiles::WriteGameFile() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     if (fileName_ == QStringLiteral(" ")) {
-        const QString chosen = view.chooseFileToSave(gameFileChoice("保存", true));
+        const QString chosen = view.chooseFileToSave(gameFileChoice("保存", true, true));
         if (chosen.isEmpty()) return false;
         fileName_ = chosen;
     }
@@ -82,12 +108,34 @@ bool GameFiles::WriteGameFile() {
     const std::string start = s.startPosition.size() == static_cast<std::size_t>(kBoardStringLength)
                                   ? s.startPosition
                                   : positionBeforeHistory(s);
-    const std::string bytes = gameFileText(start, s.history, !c_.study().studying());
-    if (!writeGameFile(QFile::encodeName(fileName_).toStdString(), bytes)) {
+    const std::string path = QFile::encodeName(fileName_).toStdString();
+    const std::optional<GameFormat> format = formatOfName(path);
+    std::vector<std::string> warnings;
+    std::string bytes;
+    if (format && *format != GameFormat::Cnc && formatWritable(*format)) {
+        // Another program's format: the studied game whole, or the game played.
+        const std::optional<GameTree> studied = c_.study().studiedGame();
+        const GameTree tree = studied                 ? *studied
+                              : c_.study().studying() ? playedGame(boardString(s.board), {})
+                                                      : playedGame(start, s.history);
+        std::string why;
+        const std::optional<std::string> written =
+            gameTreeBytes(tree, *format, Notation::Chinese, warnings, &why);
+        if (!written) {
+            view.showMessage(shown("打不开文件！") + QStringLiteral("\n") +
+                             QString::fromStdString(why));
+            return false;
+        }
+        bytes = *written;
+    } else {
+        bytes = gameFileText(start, s.history, !c_.study().studying());
+    }
+    if (!writeGameFile(path, bytes)) {
         view.showMessage(shown("打不开文件！"));
         return false;
     }
     c_.flow().notice("保存文件成功！");
+    for (const std::string& w : warnings) c_.flow().notice(w);
     return true;
 }
 
@@ -151,7 +199,7 @@ void GameFiles::RestoreQiJuClick() {
     const int lower = lowerPalaceGeneralColour(s.board);
     s.mySide = lower == kBlack ? Colour{kBlack} : Colour{kRed};
     s.shownTransform = s.mySide == kRed ? kIdentity : kHalfTurn;
-    c_.study().loadFile(*text, std::move(*content));
+    c_.study().loadFile(std::move(*content));
     while (!c_.study().fileAtEnd()) {
         if (!c_.study().StepStoredMove(true)) {
             fileError();

@@ -13,8 +13,9 @@ namespace tamsel {
 
 class GameController;
 
-// The open and save dialogs of game files.
-FileChoice gameFileChoice(const char* captionUtf8, bool save = false);
+// The open and save dialogs of game files; `allFormats` offers the formats
+// of other programs besides the program's own.
+FileChoice gameFileChoice(const char* captionUtf8, bool save = false, bool allFormats = false);
 // A game file's text, at most 1,999 characters; nothing when it cannot be read.
 std::optional<std::string> readGameFile(const QString& name);
 

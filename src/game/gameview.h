@@ -71,6 +71,9 @@ enum class Control {
     SetupFull,    // 满盘
     SetupRead,    // 读入
     SetupSave,    // 保存
+    // menu "游戏", beside 摆局: the position as FEN through the clipboard
+    CopyFen,
+    PasteFen,
 };
 
 // The board's right-click menus.
@@ -213,6 +216,9 @@ public:
     // Plays after a running move animation has landed; the caller has
     // already decided that sound is on.
     virtual void playSound(Sound sound) = 0;
+    // The system clipboard's text.
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() = 0;
     // The application icon: image 0 or 1 of the blinking pair.
     virtual void setIconImage(int image) = 0;
 };

@@ -84,6 +84,8 @@ public:
     void pickUp(Square square) override { v_.pickUp(square); }
     void putBack() override { v_.putBack(); }
     void playSound(Sound sound) override { v_.playSound(sound); }
+    void setClipboardText(const QString& text) override { v_.setClipboardText(text); }
+    QString clipboardText() override { return v_.clipboardText(); }
     void setIconImage(int image) override { v_.setIconImage(image); }
 
 private:

@@ -3,7 +3,9 @@
 #include "game/gamecontroller.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
+#include "rules/fen.h"
 #include "rules/movegen.h"
+#include "rules/positioncheck.h"
 
 namespace tamsel {
 
@@ -113,6 +115,46 @@ void PositionSetup::place(PieceKind kind, Colour colour) {
     s.board.put(square, kind, colour);
     s.counts = countPieces(s.board);
     c_.flow().redraw(false);
+}
+
+void PositionSetup::CopyFenClick() {
+    const GameState& s = c_.state();
+    const Colour side = s.sideToMove == kBlack ? Colour{kBlack} : Colour{kRed};
+    const std::string fen = toFen(canonicalOf(s), side);
+    c_.view().setClipboardText(QString::fromStdString(fen));
+    c_.flow().notice("局面已复制(FEN):");
+    c_.flow().notice(fen);
+}
+
+void PositionSetup::PasteFenClick() {
+    GameState& s = c_.mutableState();
+    GameView& v = c_.view();
+    const std::string text = v.clipboardText().trimmed().toStdString();
+    EngineBoard board;
+    Colour side = kRed;
+    std::string why;
+    const auto refuse = [&](const std::string& reason) {
+        v.showMessage(shown("粘贴的局面不能摆:") + QStringLiteral("\n") +
+                      QString::fromStdString(reason));
+    };
+    // The peer of a network game would not see a position set from outside.
+    if (s.networkMode) return refuse("联机对战时不能粘贴局面");
+    if (!parseFen(text, board, side, &why)) return refuse(why.empty() ? "no FEN" : why);
+    // The rules of setup: counts, the points each kind may stand on, and the
+    // test the start makes (black's general not attacked).
+    if (!positionCanArise(board, side, &why)) return refuse(why);
+    if (colourInCheck(board, kBlack)) return refuse(kRefused);
+    if (!s.setupMode) {
+        BaiJuClick();
+        // Refused (a choice pending, a game on) or asked of the peer first.
+        if (!s.setupMode) return;
+    }
+    c_.flow().putBack();
+    s.board = board;
+    s.shownTransform = kIdentity;
+    s.counts = countPieces(s.board);
+    c_.flow().redraw(false);
+    c_.flow().notice("已粘贴局面,点开战后选择谁先走。");
 }
 
 void PositionSetup::N9Click() {

@@ -31,6 +31,11 @@ public:
     void BaiJuReadClick();
     // 保存: the position becomes the game's first one and is saved as a file.
     void N10Click();
+    // The position shown, as FEN, to the clipboard.
+    void CopyFenClick();
+    // A FEN from the clipboard becomes the position being set up, if setup
+    // would allow it; the player then chooses who moves and against whom.
+    void PasteFenClick();
     // A held piece dropped on `to` (shown squares). The red general dragged
     // from the lower half into the upper half is the command that gives red
     // to the computer and starts the game.

@@ -1,11 +1,16 @@
 #include "game/studyflow.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "game/clocks.h"
 #include "game/gamecontroller.h"
 #include "game/gamefiles.h"
 #include "game/shown.h"
+#include "records/formats/gameformats.h"
 #include "records/movecode.h"
 #include "records/movetext.h"
+#include "records/recordtree.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
 
@@ -66,6 +71,16 @@ void StudyFlow::showTitleLine() {
     c_.view().addChatLine(titleLine_, ChatKind::Notice);
 }
 
+void StudyFlow::showComment(const std::string& comment) {
+    // A record's comment, one chat line per line of text.
+    std::size_t p = 0;
+    while (p < comment.size()) {
+        const std::size_t e = std::min(comment.find('\n', p), comment.size());
+        if (e > p) c_.view().addChatLine(shown(comment.substr(p, e - p)), ChatKind::Notice);
+        p = e + 1;
+    }
+}
+
 // ------------------------------------------------------------ the library
 
 void StudyFlow::BookClick(int book) {
@@ -89,7 +104,8 @@ void StudyFlow::BookClick(int book) {
     s.studyMode = s.guessMode = s.choicePending = false;
     s.history.count = 0;
     file_.reset();
-    text_.clear();
+    record_ = {};
+    tree_.reset();
     s.board.clear();
     c_.flow().redraw(false);
     for (Control control : {Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
@@ -105,7 +121,35 @@ void StudyFlow::QiJuListBoxDblClick(int index) {
     openRecord(index, collection->firstId + index);
 }
 
+std::optional<GameTree> StudyFlow::studiedGame() const {
+    const GameState& s = c_.state();
+    if (s.studyMode && tree_) return *tree_;
+    if (s.studyMode && !record_.isTree() && !record_.empty()) {
+        RecordReadResult read = readRecordTree(record_.text());
+        if (!read.ok()) return std::nullopt;
+        read.tree.tags.emplace_back("Title", titleLine_.toStdString());
+        return std::move(read.tree);
+    }
+    if (s.guessMode && file_) {
+        GameTree tree;
+        tree.start = file_->board;
+        transformBoard(tree.start, file_->transform);
+        if (file_->transform != kIdentity) tree.tags.emplace_back(kOrientationTag, "Black");
+        for (const StoredMove& m : file_->moves) tree.main.nodes.push_back({m.from, m.to, {}, {}});
+        if (!file_->moves.empty() && tree.start.colours[file_->moves.front().from] == kBlack)
+            tree.toMove = kBlack;
+        return tree;
+    }
+    return std::nullopt;
+}
+
 void StudyFlow::openRecord(int index, int id) {
+    tree_.reset();
+    beginRecord(StudyRecord::fromText(library_.LoadRecordText(id)),
+                shown(std::to_string(index + 1) + ") " + library_.title(id)));
+}
+
+void StudyFlow::beginRecord(StudyRecord record, const QString& title) {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     GameFlow& flow = c_.flow();
@@ -132,7 +176,7 @@ void StudyFlow::openRecord(int index, int id) {
 
     view.clearChat();
     view.addChatLine(shown("棋谱研究"), ChatKind::Heading);
-    titleLine_ = shown(std::to_string(index + 1) + ") " + library_.title(id));
+    titleLine_ = title;
     showTitleLine();
     for (Control control : {Control::NextLabel, Control::BackLabel, Control::ReadLabel,
                             Control::Save, Control::SaveAs}) {
@@ -141,20 +185,22 @@ void StudyFlow::openRecord(int index, int id) {
 
     s.history.count = 0;
     position_ = 1;
-    text_ = library_.LoadRecordText(id);
+    record_ = std::move(record);
+    lastComment_.clear();
     s.board.clear();
     s.shownTransform = kIdentity;
     s.sideToMove = kRed;
-    if (!parseBoardString(std::string_view(text_).substr(0, kBoardStringLength), s.board)) {
+    if (!record_.startBoard(s.board)) {
         s.board.clear();
         flow.redraw(false);
         recordFaulty();
         view.setControlEnabled(Control::BackLabel, false);
         return;
     }
-    position_ = kFirstTokenPosition;
+    position_ = record_.firstPosition();
     flow.redraw(false);
-    if (blackMovesFirst(text_)) NextLabelClick();
+    showComment(record_.introduction());
+    if (record_.blackMovesFirst()) NextLabelClick();
 
     s.sideToMove = kRed;
     s.shownTransform = kIdentity;
@@ -177,8 +223,24 @@ void StudyFlow::ReadLabelClick() {
     GameView& view = c_.view();
     GameFlow& flow = c_.flow();
     if (s.choicePending || !s.computerIdle) return;
-    const QString name = view.chooseFileToOpen(gameFileChoice("打开"));
+    const QString name = view.chooseFileToOpen(gameFileChoice("打开", false, true));
     if (name.isEmpty()) return;
+    // Games of other programs are studied as records, with their variations
+    // and comments; a file that cannot be read leaves everything as it was.
+    const std::string path = QFile::encodeName(name).toStdString();
+    const std::optional<GameFormat> format = formatOfName(path);
+    std::optional<GameTree> tree;
+    std::vector<std::string> warnings;
+    if (format && *format != GameFormat::Cnc) {
+        FormatRead read = readGameTreeFile(path);
+        if (!read.tree) {
+            view.showMessage(shown("象棋文件错误？") + QStringLiteral("\n") +
+                             QString::fromStdString(read.problem.message));
+            return;
+        }
+        tree = std::move(read.tree);
+        warnings = std::move(read.warnings);
+    }
 
     view.setControlEnabled(Control::YanShi_Change, false);
     setTimer(false);
@@ -193,6 +255,21 @@ void StudyFlow::ReadLabelClick() {
     view.setControlEnabled(Control::SaveAs, true);
     view.clearMoveList();
     book_ = 0;
+    tree_.reset();
+    if (tree) {
+        s.guessMode = false;
+        QString title = QFileInfo(name).completeBaseName();
+        for (const auto& [tag, value] : tree->tags) {
+            if ((tag == "Title" || tag == "Event") && !value.empty()) {
+                title = QString::fromStdString(value);
+                break;
+            }
+        }
+        tree_ = std::move(tree);
+        beginRecord(StudyRecord::fromTree(*tree_), title);
+        for (const std::string& w : warnings) flow.notice(w);
+        return;
+    }
 
     const std::optional<std::string> text = readGameFile(name);
     std::optional<GameFileContent> content;
@@ -209,7 +286,7 @@ void StudyFlow::ReadLabelClick() {
     const int lower = lowerPalaceGeneralColour(s.board);
     s.mySide = lower == kBlack ? Colour{kBlack} : Colour{kRed};
     s.shownTransform = s.mySide == kRed ? kIdentity : kHalfTurn;
-    loadFile(*text, std::move(*content));
+    loadFile(std::move(*content));
     faulty_ = false;
     if (s.mySide == kBlack) StepStoredMove(false);
 
@@ -224,14 +301,15 @@ void StudyFlow::ReadLabelClick() {
     setTimer(autoReplay_);
 }
 
-void StudyFlow::loadFile(std::string text, GameFileContent content) {
-    text_ = std::move(text);
+void StudyFlow::loadFile(GameFileContent content) {
+    record_ = {};
     file_ = std::move(content);
     position_ = kFirstTokenPosition;
 }
 
 void StudyFlow::forgetText() {
-    text_.clear();
+    record_ = {};
+    tree_.reset();
     file_.reset();
     position_ = 1;
 }
@@ -319,10 +397,11 @@ void StudyFlow::recordFaulty() {
 
 RecordStep StudyFlow::analyse() {
     GameState& s = c_.mutableState();
-    const RecordStep step = AnalyseRecordStep(text_, position_, s.choicePending);
+    const RecordStep step = record_.analyse(position_, s.choicePending);
     if (step.kind == StepKind::End) {
         c_.view().clearChat();
         showTitleLine();
+        showComment(lastComment_);
         c_.flow().notice(kLineEnded);
         c_.view().setControlEnabled(Control::NextLabel, false);
         setTimer(false);
@@ -357,7 +436,7 @@ bool StudyFlow::playRecordCode(int position) {
     GameView& view = c_.view();
     const int t = s.shownTransform;
     transformBoard(s.board, t);
-    const DecodedMove move = DecodeMoveCode(s.board, s.history, recordToken(text_, position));
+    const DecodedMove move = record_.decode(s.board, s.history, position);
     transformBoard(s.board, t);
     if (!move.found()) {
         recordFaulty();
@@ -370,7 +449,9 @@ bool StudyFlow::playRecordCode(int position) {
         recordFaulty();  // the history is full
         return false;
     }
-    position_ = position + 4;
+    position_ = record_.after(position);
+    lastComment_ = record_.commentAfter(position);
+    showComment(lastComment_);
     c_.flow().redraw(true);
     if (!autoReplay_) s.sideToMove = opponent(mover);
     if (mover == kRed) {
@@ -392,8 +473,7 @@ void StudyFlow::offerChoice(const RecordStep& step) {
     Colour mover = kRed;
     bool sound = true;
     for (int i = 0; i < step.count && sound; ++i) {
-        const DecodedMove move =
-            DecodeMoveCode(s.board, s.history, recordToken(text_, step.starts[i]));
+        const DecodedMove move = record_.decode(s.board, s.history, step.starts[i]);
         sound = move.found();
         if (i == 0 && sound) mover = s.board.colours[move.from];
         captions << shown(move.text);
@@ -407,6 +487,7 @@ void StudyFlow::offerChoice(const RecordStep& step) {
     setSideButtonsEnabled(false);
     view.clearChat();
     showTitleLine();
+    showComment(lastComment_);
     c_.flow().notice(std::string(mover == kRed ? "红方" : "黑方") + "有以下" +
                      std::to_string(step.count) + "种应招,希望它走:");
     view.addChoiceButtons(captions);
@@ -425,6 +506,7 @@ void StudyFlow::ChoiceButtonClick(int index) {
     // The buttons go with the pane's renewal.
     view.clearChat();
     showTitleLine();
+    showComment(lastComment_);
     if (autoReplay_) {
         setTimer(true);
     } else {
@@ -525,12 +607,8 @@ void StudyFlow::BackLabelClick() {
             if (position_ < kFirstTokenPosition) position_ = kFirstTokenPosition;
             // The first move of an alternative: back to its branch, so the
             // alternatives are offered again.
-            const std::string_view before = recordToken(text_, position_ - 4);
-            if (!before.empty() && (before[0] == 'V' || before[0] == 'T') &&
-                position_ > kFirstTokenPosition) {
-                position_ = s.history.count > 0 ? static_cast<int>(s.history.last().extra) + 4
-                                                : kFirstTokenPosition;
-            }
+            position_ = record_.backTo(
+                position_, s.history.count > 0 ? static_cast<int>(s.history.last().extra) : 0);
             blackUndone = mover == kBlack;
         } while (blackUndone && s.history.count > 0);
         view.clearChat();
@@ -539,6 +617,7 @@ void StudyFlow::BackLabelClick() {
     }
     s.choicePending = false;
     faulty_ = false;
+    lastComment_.clear();
     view.setControlEnabled(Control::NextLabel, true);
     c_.flow().redraw(true);
 }
@@ -569,12 +648,13 @@ void StudyFlow::userMove(Square from, Square to) {
         view.clearChat();
         showTitleLine();
         transformBoard(s.board, t);
-        const int after =
-            MatchRecordMove(s.board, s.history, transformSquare(from, t), transformSquare(to, t),
-                            text_, step.count, step.starts.data());
+        const int start = record_.match(s.board, s.history, transformSquare(from, t),
+                                        transformSquare(to, t), step);
         transformBoard(s.board, t);
-        if (after > 0 && playAnimated(from, to, 0, after - 4)) {
-            position_ = after;
+        if (start > 0 && playAnimated(from, to, 0, start)) {
+            position_ = record_.after(start);
+            lastComment_ = record_.commentAfter(start);
+            showComment(lastComment_);
             s.sideToMove = opponent(s.mySide);
             view.setControlEnabled(Control::NextLabel, false);
             view.setControlEnabled(Control::BackLabel, false);
@@ -609,7 +689,7 @@ void StudyFlow::ChessImageDblClick() {
     flow.notice("可以走以下走法：");
     transformBoard(s.board, t);
     for (int i = 0; i < step.count; ++i) {
-        flow.notice(DecodeMoveCode(s.board, s.history, recordToken(text_, step.starts[i])).text);
+        flow.notice(record_.decode(s.board, s.history, step.starts[i]).text);
     }
     transformBoard(s.board, t);
 }

@@ -14,6 +14,7 @@
 #include "records/gamefile.h"
 #include "records/library.h"
 #include "records/recordtext.h"
+#include "records/studyrecord.h"
 #include "rules/types.h"
 
 namespace tamsel {
@@ -57,17 +58,24 @@ public:
 
     // The text of a game file in place of the study's text (continuing a
     // game replays it); position 91.
-    void loadFile(std::string text, GameFileContent content);
+    void loadFile(GameFileContent content);
     bool fileAtEnd() const;
     std::size_t fileMoveCount() const { return file_ ? file_->moves.size() : 0; }
     // Plays the next stored move of the file: listed and put straight on
     // the board when continuing (addToList), animated when studying. True at
     // the end without moving; false when there is no move to play.
     bool StepStoredMove(bool addToList);
+    // The game being studied, whole: a library record with its variations,
+    // a game file's moves, or the game read from another format. Nothing
+    // when no study is open or its record does not read.
+    std::optional<GameTree> studiedGame() const;
     void forgetText();
 
 private:
     void openRecord(int index, int id);
+    // Record study of a library record or a tree read from a file.
+    void beginRecord(StudyRecord record, const QString& title);
+    void showComment(const std::string& comment);
     void nextRecordMove();
     void nextFileMove();
     bool playRecordCode(int position);
@@ -89,7 +97,9 @@ private:
     GameController& c_;
     RecordLibrary library_;
     int book_ = 0;
-    std::string text_;
+    StudyRecord record_;
+    std::optional<GameTree> tree_;  // a game read from another format, while studied
+    std::string lastComment_;       // of the last move played, shown again with the pane renewed
     int position_ = 1;
     std::optional<GameFileContent> file_;
     RecordStep choice_;  // the alternatives offered as buttons

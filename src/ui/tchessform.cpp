@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
@@ -367,6 +368,15 @@ QString chooseFile(QWidget* parent, const FileChoice& choice, QFileDialog::Accep
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(choice.defaultSuffix);
+    // A name typed without an extension takes the chosen file type's.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         const qsizetype star = filter.indexOf(QStringLiteral("*."));
+                         if (star < 0) return;
+                         qsizetype end = star + 2;
+                         while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
+                         dialog.setDefaultSuffix(filter.mid(star + 2, end - star - 2));
+                     });
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setLabelText(QFileDialog::Accept, shown(mode == QFileDialog::AcceptOpen ? "打开" : "保存"));
     dialog.setLabelText(QFileDialog::Reject, shown("取消"));
@@ -378,6 +388,14 @@ QString chooseFile(QWidget* parent, const FileChoice& choice, QFileDialog::Accep
 }
 
 }  // namespace
+
+void TChessForm::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString TChessForm::clipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
 
 QString TChessForm::chooseFileToOpen(const FileChoice& choice) {
     waitForLanding();

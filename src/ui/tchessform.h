@@ -133,6 +133,8 @@ public:
     void putBack() override;
     void playSound(Sound sound) override;
     void setIconImage(int image) override;
+    void setClipboardText(const QString& text) override;
+    QString clipboardText() override;
 
     // The longest time the user-interface thread went without handling its
     // watch timer while the computer was thinking, in milliseconds.

@@ -110,6 +110,16 @@ void TChessForm::buildMenus() {
             handler(&GameController::RestoreQiJuClick));
     connect(addAction(game, Control::BaiJu, "摆局"), &QAction::triggered, this,
             handler(&GameController::BaiJuClick));
+    // Ctrl+C and Ctrl+V reach the board from the whole window; a text field
+    // with the focus keeps them for its own text.
+    QAction* copyFen = addAction(game, Control::CopyFen, "复制局面(FEN)");
+    copyFen->setShortcut(QKeySequence::Copy);
+    QWidget::addAction(copyFen);
+    connect(copyFen, &QAction::triggered, this, handler(&GameController::CopyFenClick));
+    QAction* pasteFen = addAction(game, Control::PasteFen, "粘贴局面(FEN)");
+    pasteFen->setShortcut(QKeySequence::Paste);
+    QWidget::addAction(pasteFen);
+    connect(pasteFen, &QAction::triggered, this, handler(&GameController::PasteFenClick));
     game->addSeparator();
     connect(addAction(game, Control::YanShi_Change, "演示"), &QAction::triggered, this,
             handler(&GameController::YanShi_ChangeClick));

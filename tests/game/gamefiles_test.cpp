@@ -53,7 +53,8 @@ TEST_F(GameFiles, GameOfNMovesIsSavedAs97Plus2NBytes) {
     view.files = {name};
     controller->SaveClick();
     ASSERT_EQ(view.fileChoices.size(), 1u);
-    EXPECT_EQ(view.fileChoices[0].filter, "Tamsel文件(*.cnc)");
+    // The program's own files come first; other programs' formats follow.
+    EXPECT_EQ(view.fileChoices[0].filter.split(";;").front(), "Tamsel文件(*.cnc)");
     EXPECT_EQ(view.fileChoices[0].defaultSuffix, "cnc");
     std::string bytes = readFile(name);
     EXPECT_EQ(bytes.size(), 97u + 2 * 4);

@@ -8,6 +8,7 @@
 
 #include "controllerharness.h"
 #include "rules/boardtransform.h"
+#include "rules/fen.h"
 #include "rules/movegen.h"
 
 namespace tamsel {
@@ -438,6 +439,66 @@ TEST_F(SetupTest, SetupAtAwkwardMoments) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(state().history.count, 1);
     EXPECT_EQ(engine.maxRunning, 1);
+}
+
+}  // namespace
+}  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+class FenClipboard : public test::ControllerHarness {};
+
+TEST_F(FenClipboard, CopiedPositionIsTheShownOneAsFen) {
+    controller->DirectFightClick();
+    controller->CopyFenClick();
+    EXPECT_EQ(view.clipboard.toStdString(), kInitialFen);
+}
+
+TEST_F(FenClipboard, PastedPositionIsPlayedFromAfterTheStartAsksWhoMoves) {
+    view.clipboard = "3k5/9/9/9/9/9/9/9/4A4/3AK4 b - - 0 1";
+    controller->PasteFenClick();
+    ASSERT_TRUE(state().setupMode);
+    view.answers.push_back(false);  // 黑先
+    controller->KaiZhanBtnClick();
+    EXPECT_FALSE(state().setupMode);
+    EXPECT_EQ(state().sideToMove, kBlack);
+}
+
+TEST_F(FenClipboard, PastedPositionStartsInSetupOrIsRefusedSayingWhy) {
+    const struct {
+        const char* fen;
+        bool accepted;
+    } cases[] = {
+        {"3k5/9/9/9/9/9/9/9/4A4/3AK4 w - - 0 1", true},
+        {"3k5/9/9/9/9/9/9/9/4A4/3AK4 b - - 0 1", true},
+        {"4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1", false},     // generals face each other
+        {"3k5/9/9/9/9/9/9/9/RRR6/4K4 w - - 0 1", false},  // a third chariot
+        {"3k5/9/9/9/9/9/9/1B7/9/4K4 w - - 0 1", false},   // an elephant off its points
+        {"3k5/9/9/9/9/9/P8/P8/9/4K4 w - - 0 1", false},   // a soldier behind its line
+        {"3k5/9/9/9/9/9/9/9/9/4K4", true},                // no side: red
+        {"not a position", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        view.messages.clear();
+        view.clipboard = QString::fromUtf8(c.fen);
+        const EngineBoard before = state().board;
+        controller->PasteFenClick();
+        if (c.accepted) {
+            EXPECT_TRUE(state().setupMode);
+            EXPECT_TRUE(view.messages.isEmpty());
+            EngineBoard expected;
+            Colour side;
+            ASSERT_TRUE(parseFen(c.fen, expected, side));
+            EXPECT_EQ(state().board, expected);
+        } else {
+            ASSERT_EQ(view.messages.size(), 1);
+            EXPECT_TRUE(view.messages[0].startsWith("粘贴的局面不能摆"));
+            EXPECT_EQ(state().board, before);
+        }
+    }
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ public:
         chatNames = {own, opponent};
     }
     void addChoiceButtons(const QStringList& captions) override { choiceButtons = captions; }
+    void setClipboardText(const QString& text) override { clipboard = text; }
+    QString clipboardText() override { return clipboard; }
 
     // The modal waits. Like the window, a wait may run the event loop while
     // it "waits for the user" (whileWaiting), so that a search's end or a
@@ -201,6 +203,7 @@ public:
     QStringList chatSenders;
     std::pair<QString, QString> chatNames;
     QStringList choiceButtons;
+    QString clipboard;
     QStringList questions, messages;
     std::deque<bool> answers;
     bool defaultAnswer = false;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
@@ -231,6 +232,29 @@ TEST_F(BoardMenusTest, ResigningFromTheMenuWhileTheComputersMoveTravels) {
     EXPECT_EQ(state().board, initial);
     EXPECT_EQ(board().board(), initial);
     EXPECT_TRUE(window->button(Control::KaiZhanBtn)->isEnabled());
+}
+
+}  // namespace
+}  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+// Ctrl+C and Ctrl+V on the window: the position through the clipboard.
+TEST_F(BoardMenusTest, PositionTravelsThroughTheClipboardAsFen) {
+    QAction* copy = window->action(Control::CopyFen);
+    QAction* paste = window->action(Control::PasteFen);
+    ASSERT_TRUE(copy && paste);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_EQ(paste->shortcut(), QKeySequence(QKeySequence::Paste));
+    QApplication::clipboard()->setText("3k5/9/9/9/9/9/9/9/4A4/3AK4 w - - 0 1");
+    paste->trigger();
+    ASSERT_TRUE(state().setupMode);
+    EXPECT_EQ(state().board.kinds[76], kAdvisor);
+    EXPECT_EQ(board().board(), state().board);
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "3k5/9/9/9/9/9/9/9/4A4/3AK4 w - - 0 1");
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 //                                   input as a game file
 //   tamsel-library list | verify | export ID [--library DIR]
 //                                   the shipped record library
+//   tamsel-library convert IN OUT   converts between .cnc, .pgn, .ubb, .xqf
+//                                   and .fen by the files' extensions
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "convertcommand.h"
 #include "gamefilecommands.h"
 #include "librarycommands.h"
 #include "platform/datafolder.h"
@@ -23,6 +26,7 @@ constexpr const char* kUsage =
     "       tamsel-library list [--library DIR]\n"
     "       tamsel-library verify [--library DIR]\n"
     "       tamsel-library export ID [--library DIR]\n"
+    "       tamsel-library convert [--notation chinese|iccs|wxf] IN OUT\n"
     "       tamsel-library --help | --version\n"
     "\n"
     "Reads and writes Tamsel game files in the terms of tamsel-engine: positions as\n"
@@ -39,6 +43,11 @@ constexpr const char* kUsage =
     "  export prints each line of record ID (main line, then every variation)\n"
     "         as: FEN moves M...\n"
     "  --library DIR  the library folder (default: the program's data folder)\n"
+    "  convert  converts a game between the formats named by the extensions: .cnc,\n"
+    "         .pgn, .ubb (DhtmlXQ), .xqf (read only) and .fen; PGN is written in\n"
+    "         Chinese move text unless --notation says iccs or wxf. What the output\n"
+    "         cannot hold (variations and comments in .cnc) is left out with a\n"
+    "         warning on standard error\n"
     "\n"
     "See tamsel-library(6).\n";
 
@@ -46,6 +55,7 @@ int usage() {
     std::cerr << "usage: tamsel-library read FILE.cnc\n"
                  "       tamsel-library write FILE.cnc < \"position fen ... moves ...\"\n"
                  "       tamsel-library list | verify | export ID [--library DIR]\n"
+                 "       tamsel-library convert [--notation chinese|iccs|wxf] IN OUT\n"
                  "Try 'tamsel-library --help'.\n";
     return 2;
 }
@@ -55,6 +65,13 @@ int usage() {
 int main(int argc, char** argv) {
     if (const auto status = tamsel::answerHelpOrVersion(argc, argv, "tamsel-library", kUsage))
         return *status;
+    if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
+        if (argc == 4)
+            return tamsel::library::convertCommand(argv[2], argv[3], "chinese", std::cerr);
+        if (argc == 6 && std::strcmp(argv[2], "--notation") == 0)
+            return tamsel::library::convertCommand(argv[4], argv[5], argv[3], std::cerr);
+        return usage();
+    }
     if (argc < 2) return usage();
     std::vector<std::string> words(argv + 1, argv + argc);
     std::string folder = (tamsel::dataFolder() / "library").string();

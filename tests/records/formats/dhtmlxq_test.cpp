@@ -1,0 +1,73 @@
+#include "records/formats/dhtmlxq.h"
+
+#include <gtest/gtest.h>
+
+#include "records/formats/notation.h"
+
+namespace tamsel {
+namespace {
+
+std::string iccs(const GameNode& n) {
+    return writeMove(EngineBoard(), n.from, n.to, Notation::Iccs);
+}
+
+// A forum page's block: branches of branches, comments of each line, a
+// line break in a comment, tags among the page's own text.
+TEST(DhtmlXq, ReadsBranchesOfBranchesAndTheirComments) {
+    const char* page = R"(<html><body><div>
+[DhtmlXQ]
+[DhtmlXQ_title]第01局[/DhtmlXQ_title]
+[DhtmlXQ_red]甲[/DhtmlXQ_red][DhtmlXQ_result]红胜[/DhtmlXQ_result]
+[DhtmlXQ_binit]8979695949392919097717866646260600102030405060708012720323436383[/DhtmlXQ_binit]
+[DhtmlXQ_movelist]796770621927[/DhtmlXQ_movelist]
+[DhtmlXQ_move_0_2_1]03041927[/DhtmlXQ_move_0_2_1]
+[DhtmlXQ_move_1_3_2]0605[/DhtmlXQ_move_1_3_2]
+[DhtmlXQ_comment0]全局说明。[/DhtmlXQ_comment0]
+[DhtmlXQ_comment2]主线||第二着[/DhtmlXQ_comment2]
+[DhtmlXQ_comment1_3]第一变第三着[/DhtmlXQ_comment1_3]
+[DhtmlXQ_comment2_3]嵌套变着[/DhtmlXQ_comment2_3]
+[/DhtmlXQ]
+</div></body></html>)";
+    const FormatRead read = readDhtmlXq(page);
+    ASSERT_TRUE(read.tree) << read.problem.where();
+    const GameTree& t = *read.tree;
+    EXPECT_EQ(t.tags, (std::vector<std::pair<std::string, std::string>>{
+                          {"Title", "第01局"}, {"Red", "甲"}, {"Result", "1-0"}}));
+    EXPECT_EQ(t.comment, "全局说明。");
+    ASSERT_EQ(t.main.nodes.size(), 3u);
+    EXPECT_EQ(iccs(t.main.nodes[0]), "H0-G2");
+    EXPECT_EQ(iccs(t.main.nodes[1]), "H9-G7");
+    EXPECT_EQ(t.main.nodes[1].comment, "主线\n第二着");
+    ASSERT_EQ(t.main.nodes[1].alternatives.size(), 1u);
+    const GameLine& first = t.main.nodes[1].alternatives[0];
+    ASSERT_EQ(first.nodes.size(), 2u);
+    EXPECT_EQ(iccs(first.nodes[0]), "A6-A5");
+    EXPECT_EQ(first.nodes[1].comment, "第一变第三着");
+    ASSERT_EQ(first.nodes[1].alternatives.size(), 1u);
+    EXPECT_EQ(iccs(first.nodes[1].alternatives[0].nodes[0]), "A3-A4");
+    EXPECT_EQ(first.nodes[1].alternatives[0].nodes[0].comment, "嵌套变着");
+}
+
+TEST(DhtmlXq, RefusesWhatDoesNotHangTogether) {
+    const struct {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"no block here", "no [DhtmlXQ]"},
+        {"[DhtmlXQ]\n[DhtmlXQ_binit]123[/DhtmlXQ_binit]", "line 2: binit"},
+        {"[DhtmlXQ]\n\n[DhtmlXQ_movelist]7747706[/DhtmlXQ_movelist]", "line 3"},
+        {"[DhtmlXQ]\n[DhtmlXQ_movelist]7740[/DhtmlXQ_movelist]", "move 1"},
+        {"[DhtmlXQ]\n[DhtmlXQ_movelist]7747[/DhtmlXQ_movelist]\n[DhtmlXQ_move_5_1_1]7062[/"
+         "DhtmlXQ_move_5_1_1]",
+         "line 3: a branch hangs on no line"},
+        {"[DhtmlXQ]\n[DhtmlXQ_title]x", "no end tag"},
+    };
+    for (const auto& c : cases) {
+        const FormatRead r = readDhtmlXq(c.text);
+        EXPECT_FALSE(r.tree) << c.text;
+        EXPECT_NE(r.problem.where().find(c.where), std::string::npos) << r.problem.where();
+    }
+}
+
+}  // namespace
+}  // namespace tamsel

@@ -1,0 +1,129 @@
+// Random and damaged input for every format's reader: a reader gives a game
+// or a problem with a message, never a crash or a hang. Fixed seeds and case
+// counts keep the run short and the same each time.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "records/formats/dhtmlxq.h"
+#include "records/formats/gameformats.h"
+#include "records/formats/pgn.h"
+#include "records/formats/textencoding.h"
+#include "xqfgenerator.h"
+
+namespace tamsel {
+namespace {
+
+const char* const kPgn =
+    "[Game \"Chinese Chess\"]\n[Event \"杯\"]\n[Format \"ICCS\"]\n\n{开局} 1. H2-E2 {注} "
+    "(1. B2-E2 H9-G7 (1... B7-E7)) 1... H9-G7 2. H0-G2 I9-H9 *\n";
+
+std::string mutate(std::string s, std::mt19937& random) {
+    const int edits = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < edits && !s.empty(); ++i) {
+        const std::size_t at = random() % s.size();
+        switch (random() % 4) {
+            case 0:
+                s[at] = static_cast<char>(random());
+                break;
+            case 1:
+                s.erase(at, 1 + random() % 8);
+                break;
+            case 2:
+                s.insert(at, 1, "(){}[]\"; .0123456789-+"[random() % 22]);
+                break;
+            default:
+                s.resize(at);
+                break;
+        }
+    }
+    return s;
+}
+
+void expectAnswer(const FormatRead& r) {
+    if (!r.tree) {
+        EXPECT_FALSE(r.problem.message.empty());
+    }
+}
+
+TEST(FormatReaders, SurviveDamagedAndRandomInput) {
+    std::mt19937 random(20261213);
+    const FormatRead good = readPgn(kPgn);
+    ASSERT_TRUE(good.tree);
+    std::vector<std::string> ignored;
+    const std::string samples[] = {
+        kPgn,
+        writePgn(*good.tree, Notation::Chinese),
+        writePgn(*good.tree, Notation::Wxf),
+        writeDhtmlXq(*good.tree),
+        *gameTreeBytes(*good.tree, GameFormat::Cnc, Notation::Iccs, ignored),
+        "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\n",
+        testing::XqfGenerator(10).file(*good.tree, "题", "红"),
+        testing::XqfGenerator(18).file(*good.tree, "题", "红"),
+    };
+    const GameFormat formats[] = {GameFormat::Pgn, GameFormat::DhtmlXq, GameFormat::Cnc,
+                                  GameFormat::Fen, GameFormat::Xqf};
+    for (int round = 0; round < 3000; ++round) {
+        const std::string& sample = samples[round % std::size(samples)];
+        const std::string input = mutate(sample, random);
+        for (GameFormat format : formats) expectAnswer(readGameBytes(input, format));
+    }
+    for (int round = 0; round < 300; ++round) {
+        std::string noise(random() % 3000, '\0');
+        for (char& c : noise) c = static_cast<char>(random());
+        for (GameFormat format : formats) expectAnswer(readGameBytes(noise, format));
+    }
+}
+
+TEST(FormatReaders, SayWhereTheInputWentWrong) {
+    const struct {
+        std::string input;
+        GameFormat format;
+        const char* where;
+    } cases[] = {
+        {"[Format \"ICCS\"]\n\n1. H2-E2 H9-G7\n2. H2-H9 *", GameFormat::Pgn, "line 4"},
+        {"[Event \"x\n1. H2-E2 *", GameFormat::Pgn, "line 1"},
+        {"1. H2-E2 (H9-G7\n\n", GameFormat::Pgn, "line"},
+        {"[DhtmlXQ]\n[DhtmlXQ_movelist]77477062\n7747[/DhtmlXQ_movelist]\n[/DhtmlXQ]",
+         GameFormat::DhtmlXq, "line 2"},
+        {std::string(90, 'N') + "END.140", GameFormat::Cnc, "byte 0"},
+        {std::string(kInitialBoardString) + "\x64\x61\x64\x61" + "END.140", GameFormat::Cnc,
+         "byte 92: a stored pair"},
+        {std::string(kInitialBoardString) + "\x64\x61\x26\x36" + "END.140", GameFormat::Cnc,
+         "byte 92: move 2 is not legal"},
+        {"1. \xB3\xB5\xB6\xFE\xFF\xFF *", GameFormat::Pgn, "byte"},
+    };
+    for (const auto& c : cases) {
+        const FormatRead r = readGameBytes(c.input, c.format);
+        ASSERT_FALSE(r.tree) << c.input;
+        EXPECT_NE(r.problem.where().find(c.where), std::string::npos) << r.problem.where();
+    }
+}
+
+TEST(FormatReaders, OversizedFilesAreRefusedWhole) {
+    const std::string big(kMaxInterchangeFileBytes + 1, ' ');
+    const FormatRead r = readGameBytes(big, GameFormat::Pgn);
+    EXPECT_FALSE(r.tree);
+    EXPECT_NE(r.problem.where().find("byte"), std::string::npos);
+}
+
+TEST(TextEncoding, TellsUtf8GbkAndBig5Apart) {
+    const std::string utf8 = "1. 炮二平五 馬8進7 {紅方 開局}";
+    const std::string gbk =
+        "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5 \xC2\xED\x38\xBD\xF8\x37";  // 炮二平五 马8进7
+    const std::string big5 =
+        "\xAC\xB6\xA4\x47\xA5\xAD\xA4\xAD \xB0\xA8\x38\xB6\x69\x37";  // 炮二平五 馬8進7
+    const auto a = decodeText(utf8);
+    const auto b = decodeText(gbk);
+    const auto c = decodeText(big5);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->encoding, TextEncoding::Utf8);
+    EXPECT_EQ(b->encoding, TextEncoding::Gbk);
+    EXPECT_EQ(b->utf8, "炮二平五 马8进7");
+    EXPECT_EQ(c->encoding, TextEncoding::Big5);
+    EXPECT_EQ(c->utf8, "炮二平五 馬8進7");
+}
+
+}  // namespace
+}  // namespace tamsel

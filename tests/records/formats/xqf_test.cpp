@@ -1,0 +1,87 @@
+#include "records/formats/xqf.h"
+
+#include <gtest/gtest.h>
+
+#include "records/formats/pgn.h"
+#include "treecompare.h"
+#include "xqfgenerator.h"
+
+namespace tamsel {
+namespace {
+
+using testing::treeDifference;
+using testing::XqfGenerator;
+
+// XQF keeps the alternatives of the first move of an alternative as further
+// siblings of the move it replaces: the same flattening here.
+void flatten(GameLine& line) {
+    for (GameNode& node : line.nodes) {
+        for (std::size_t a = 0; a < node.alternatives.size(); ++a) {
+            GameNode& first = node.alternatives[a].nodes.front();
+            std::vector<GameLine> nested = std::move(first.alternatives);
+            first.alternatives.clear();
+            node.alternatives.insert(node.alternatives.begin() + static_cast<long>(a) + 1,
+                                     nested.begin(), nested.end());
+        }
+        for (GameLine& alt : node.alternatives) flatten(alt);
+    }
+}
+
+const char* const kGames[] = {
+    R"([Format "ICCS"]
+{开局 opening} 1. H2-E2 {当头炮} (1. B2-E2 (1. C3-C4 {仙人指路}) 1... H9-G7) 1... H9-G7
+(1... B7-E7 2. H0-G2 (2. B0-C2 B9-C7 {nested 嵌套}) 2... B9-C7) (1... C6-C5)
+2. H0-G2 I9-H9 3. I0-H0 (3. G3-G4) 3... B9-C7 (3... H7-I7 {last}) *)",
+    R"([FEN "3k5/4a4/4b4/9/9/4r4/9/4B4/4A4/2C1K4 b - - 0 1"]
+[Format "ICCS"]
+1... E4-D4 {黑先} (1... E4-E3 2. C0-C2) 2. E0-F0 D4-D0 3. F0-F1 *)",
+    R"([FEN "5k3/9/4P4/2P1P4/2P1P4/9/9/9/9/3K5 w - - 0 1"]
+[Format "ICCS"]
+1. E6-D6 F9-F8 2. C6-C7 (2. C5-B5 F8-F9) 2... F8-F9 *)",
+};
+
+TEST(Xqf, EveryVersionDecodesToTheSameGame) {
+    for (const char* game : kGames) {
+        FormatRead source = readPgn(game);
+        ASSERT_TRUE(source.tree) << source.problem.where();
+        GameTree expected = *source.tree;
+        flatten(expected.main);
+        expected.tags = {{"Title", "第一局 Game 1"}, {"Red", "胡荣华"}};
+        for (int version : {9, 10, 11, 12, 15, 18}) {
+            SCOPED_TRACE("version " + std::to_string(version));
+            const std::string bytes =
+                XqfGenerator(version).file(expected, "第一局 Game 1", "胡荣华");
+            const FormatRead read = readXqf(bytes);
+            ASSERT_TRUE(read.tree) << read.problem.where();
+            EXPECT_EQ(treeDifference(expected, *read.tree), "");
+        }
+    }
+}
+
+TEST(Xqf, RefusesDamagedFilesSayingWhere) {
+    const FormatRead source = readPgn(kGames[0]);
+    ASSERT_TRUE(source.tree);
+    const std::string good = XqfGenerator(12).file(*source.tree, "t", "r");
+    std::string badSum = good;
+    badSum[12] = static_cast<char>(badSum[12] + 1);
+    std::string newer = good;
+    newer[2] = 19;
+    const struct {
+        std::string bytes;
+        const char* where;
+    } cases[] = {
+        {good.substr(0, 500), "byte 500"},
+        {"XY" + good.substr(2), "byte 0"},
+        {badSum, "byte 12"},
+        {newer, "byte 2"},
+        {good.substr(0, good.size() - 3), "byte"},
+    };
+    for (const auto& c : cases) {
+        const FormatRead r = readXqf(c.bytes);
+        EXPECT_FALSE(r.tree);
+        EXPECT_NE(r.problem.where().find(c.where), std::string::npos) << r.problem.where();
+    }
+}
+
+}  // namespace
+}  // namespace tamsel
