@@ -48,6 +48,13 @@ struct MoveLine {
 // origin * 100 + destination, the form the controller and the book use; 0 for no move.
 constexpr int engineMoveOf(SearchMove m) { return m == 0 ? 0 : originOf(m) * 100 + destinationOf(m); }
 
+// One of the best root moves of a search asked for several lines, with its
+// exact score at the iteration's depth.
+struct RankedLine {
+    int score = 0;
+    MoveLine line;
+};
+
 // One completed iteration, for progress output.
 struct IterationReport {
     int depth;
@@ -56,6 +63,9 @@ struct IterationReport {
     std::uint64_t quiescenceNodes;
     std::int64_t elapsedMs;
     const MoveLine& line;
+    // With rootLines above 1: the best lines, best first (the first is
+    // `line`); null otherwise.
+    const std::vector<RankedLine>* ranked = nullptr;
 };
 
 class Engine {
@@ -80,6 +90,9 @@ public:
     // destination): moves a front end's own rules forbid although the
     // search's legality test allows them. Empty for the program.
     std::vector<int> excludedRootMoves;
+    // How many of the best root moves get an exact score and a line of
+    // their own (an analysis's MultiPV); 1 for play, where only the best counts.
+    int rootLines = 1;
     // The reply Ponder assumes: destination low byte, origin high byte; an
     // origin of 0x80 means none.
     SearchMove predictedReply = 0x8000;
@@ -127,6 +140,7 @@ private:
     // search.cpp
     void iterativeDeepening();
     int rootSearch(int alpha, int beta, int depth);
+    void rankLine(SearchMove move, int score, std::size_t wanted);
     int interiorSearch(int alpha, int beta, int depth, bool nullAllowed, bool inCheck);
     int quiescenceSearch(int alpha, int beta, bool inCheck);
     void checkTime();
@@ -163,6 +177,7 @@ private:
     bool scoreDropped_ = false;
     bool stop_ = false;
     int completedDepth_ = 0;
+    std::vector<RankedLine> ranked_;  // best first, at most rootLines
     EvalPhase phase_ = EvalPhase::Opening;
 
     std::unique_ptr<TranspositionTable> table_;

@@ -141,7 +141,12 @@ void Engine::iterativeDeepening() {
             lastScoreLow = score < 15 && thinkState.load(std::memory_order_relaxed) == kThinking;
 
         if (observer_) {
-            observer_({depth, score, nodes_, quiescenceNodes_, now() - startTick_, DisplayLine});
+            const bool several = rootLines > 1 && !ranked_.empty();
+            // The best line may have been completed from the table above.
+            if (several && ranked_.front().line.at(0) == DisplayLine.at(0))
+                ranked_.front().line = DisplayLine;
+            observer_({depth, score, nodes_, quiescenceNodes_, now() - startTick_, DisplayLine,
+                       several ? &ranked_ : nullptr});
         }
 
         // Step 8. Would the next iteration still fit in the time?
@@ -197,10 +202,18 @@ int Engine::rootSearch(int alpha, int beta, int depth) {
     applyBonuses(list, context, followLine_);
     int best = -kInfinity;
     int legalMoves = 0;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(1, rootLines));
+    const int alphaIn = alpha;
+    ranked_.clear();
 
     // Step 5.
     while (const SearchMove move = pickNext(list)) {
         if (excludedAtRoot(move)) continue;
+        // With several lines wanted a move need only beat the last of them
+        // to get its exact score.
+        const int floor = wanted == 1          ? alpha
+                          : ranked_.size() < wanted ? alphaIn
+                                                    : std::max(alphaIn, ranked_.back().score);
         p.makeMove(move);
         const bool legal = !p.moverInCheck(inCheck);
         int score = -kInfinity;
@@ -211,10 +224,11 @@ int Engine::rootSearch(int alpha, int beta, int depth) {
             // opponent already in check.
             const bool givesCheck = p.sideToMoveInCheck();
             p.path[p.pathLength - 1].gaveCheck = givesCheck;
-            score = -interiorSearch(-beta, -alpha, depth + extension - 1, true, givesCheck);
+            score = -interiorSearch(-beta, -floor, depth + extension - 1, true, givesCheck);
         }
         p.unmakeMove();
         if (stop_) return best;
+        if (wanted > 1 && legal && score > floor) rankLine(move, score, wanted);
 
         // Step 6. No cut-off at the root: every move gets an exact score.
         if (legal && score > best) {
@@ -245,6 +259,21 @@ int Engine::rootSearch(int alpha, int beta, int depth) {
 
     // Step 8.
     return best;
+}
+
+// Files the root move just searched, with its child's line, among the best
+// `wanted` lines.
+void Engine::rankLine(SearchMove move, int score, std::size_t wanted) {
+    RankedLine entry;
+    entry.score = score;
+    entry.line.moves[1] = move;
+    const int childLength = lineLength_[2];
+    for (int j = 2; j < childLength; ++j) entry.line.moves[j] = line_[2][j];
+    entry.line.length = std::max(childLength, 2);
+    const auto at = std::find_if(ranked_.begin(), ranked_.end(),
+                                 [score](const RankedLine& r) { return r.score < score; });
+    ranked_.insert(at, entry);
+    if (ranked_.size() > wanted) ranked_.pop_back();
 }
 
 int Engine::interiorSearch(int alpha, int beta, int depth, bool nullAllowed, bool inCheck) {

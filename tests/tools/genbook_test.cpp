@@ -1,6 +1,6 @@
-// The book generator's two halves that decide what lands in the book: reading
-// a UCI engine's analysis (a scripted stand-in engine here) and growing the
-// tree from stored analyses.
+// The half of the book generator that decides what lands in the book:
+// growing the tree from stored analyses. Reading the engine's analysis is the
+// UCI client's, tested with it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,55 +10,11 @@
 #include "booktree.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
-#include "uciengine.h"
 
 namespace tamsel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A stand-in for Fairy-Stockfish: ranks 1-10, an unfinished last iteration,
-// a bound line and a mate score, all of which the reader must see through.
-constexpr const char* kScriptedEngine = R"(#!/bin/sh
-while read -r line; do
-  case "$line" in
-    uci) printf 'id name Fairy-Stockfish scripted\noption name MultiPV type spin\noption name UCI_Variant type combo\nuciok\n' ;;
-    isready) echo readyok ;;
-    go*) printf '%s\n' \
-      'info depth 13 seldepth 15 multipv 1 score cp 50 pv h3e3 h10g8' \
-      'info depth 13 seldepth 15 multipv 2 score cp 40 pv b3e3 b10c8' \
-      'info depth 13 seldepth 15 multipv 3 score mate 3 pv h1g3' \
-      'info depth 14 currmove h3e3 currmovenumber 1' \
-      'info depth 14 seldepth 16 multipv 1 score cp 60 upperbound pv c4c5' \
-      'info depth 14 seldepth 18 multipv 1 score cp 55 pv h3e3 h10g8 h1g3' \
-      'info depth 14 seldepth 18 multipv 2 score cp 52 pv i1i2' \
-      'bestmove h3e3 ponder h10g8' ;;
-    quit) exit 0 ;;
-  esac
-done
-)";
-
-TEST(GenBookEngine, ReadsTheLastReportOfEachLineInOurNotation) {
-    const std::string path = ::testing::TempDir() + "scripted-engine.sh";
-    std::ofstream(path) << kScriptedEngine;
-    fs::permissions(path, fs::perms::owner_all);
-    UciEngine engine;
-    std::string error;
-    ASSERT_TRUE(engine.start(path, EngineSettings{}, error)) << error;
-    EXPECT_EQ(engine.rankBase(), 1);
-    EXPECT_TRUE(engine.supportsMultiPv());
-    const auto lines = engine.analyse(std::string(kInitialFen), 3);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].move, "h2e2");
-    EXPECT_EQ(lines[0].score, 55);
-    EXPECT_EQ(lines[0].depth, 14);
-    EXPECT_EQ(lines[1].move, "i0i1");
-    EXPECT_EQ(lines[1].depth, 14);
-    // The third line never finished depth 14: it stays at 13 for the tree to reject.
-    EXPECT_EQ(lines[2].move, "h0g2");
-    EXPECT_EQ(lines[2].depth, 13);
-    EXPECT_EQ(lines[2].score, 30000 - 3);
-}
 
 class GenBookTree : public ::testing::Test {
 protected:

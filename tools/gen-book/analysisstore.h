@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "uciengine.h"
-
 namespace tamsel {
+
+// One line of an analysis as the book keeps it.
+struct AnalysedMove {
+    std::string move;  // coordinate notation, ranks 0-9
+    int score = 0;     // centipawns for the side to move; mates as +-(30000 - plies)
+    int depth = 0;
+};
 
 struct Analysis {
     std::vector<AnalysedMove> lines;  // best first

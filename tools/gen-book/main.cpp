@@ -20,7 +20,9 @@
 #include "analysisstore.h"
 #include "platform/datafolder.h"
 #include "booktree.h"
-#include "uciengine.h"
+#include "uci/uciclient.h"
+
+#include <QCoreApplication>
 
 namespace fs = std::filesystem;
 using namespace tamsel;
@@ -32,6 +34,25 @@ std::string defaultEngine() {
         if (access(p, X_OK) == 0) return p;
     // Without Fairy-Stockfish our own engine is the analyser.
     return (programFolder() / "tamsel-engine").string();
+}
+
+struct EngineSettings {
+    int threads = 1;
+    int hashMb = 64;
+    int depth = 14;
+    int rankBase = -1;  // -1: decide from the engine's name
+};
+
+// The lines of one analysis, best first; empty when the engine failed or
+// reported nothing usable.
+std::vector<AnalysedMove> analyse(UciClient& engine, const std::string& fen, int multiPv,
+                                  int depth) {
+    engine.analyse(fen, multiPv, "go depth " + std::to_string(depth));
+    if (!engine.waitForIdle()) return {};
+    std::vector<AnalysedMove> result;
+    for (const uci::PvLine& line : engine.lines().lines())
+        result.push_back(AnalysedMove{line.moves.front(), line.score.sortable(), line.depth});
+    return result;
 }
 
 std::string settingsLine(const std::string& engineName, const EngineSettings& s) {
@@ -93,6 +114,8 @@ bool writeBook(const std::string& path, const BookTree& tree, const GrowthRules&
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's pipes are driven by Qt's event loop.
+    QCoreApplication app(argc, argv);
     std::string enginePath, stateDir = "bookgen-state", outPath = "data/openbook.txt";
     EngineSettings settings;
     GrowthRules rules;
@@ -132,16 +155,22 @@ int main(int argc, char** argv) {
     }
     if (enginePath.empty()) enginePath = defaultEngine();
 
-    UciEngine engine;
-    std::string error;
-    if (!engine.start(enginePath, settings, error)) {
-        std::fprintf(stderr, "gen-book: %s\n", error.c_str());
+    UciClient engine;
+    UciClient::Settings clientSettings;
+    clientSettings.rankBase = settings.rankBase;
+    clientSettings.threads = settings.threads;
+    clientSettings.hashMb = settings.hashMb;
+    engine.start(QString::fromStdString(enginePath), clientSettings);
+    if (!engine.waitForIdle()) {
+        std::fprintf(stderr, "gen-book: %s\n", engine.failureText().toStdString().c_str());
         return 1;
     }
+    const std::string engineName = engine.engineName().toStdString();
     if (!engine.supportsMultiPv())
         std::printf("note: %s has no MultiPV; only its best moves enter the book\n",
-                    engine.name().c_str());
-    const std::string settingsText = settingsLine(engine.name(), settings);
+                    engineName.c_str());
+    const std::string settingsText = settingsLine(engineName, settings);
+    std::string error;
     std::error_code ec;
     fs::create_directories(stateDir, ec);
     AnalysisStore store;
@@ -174,7 +203,7 @@ int main(int argc, char** argv) {
 
         const auto t0 = std::chrono::steady_clock::now();
         Analysis a;
-        a.lines = engine.analyse(next.fen, next.multiPv);
+        a.lines = analyse(engine, next.fen, next.multiPv, settings.depth);
         a.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (a.lines.empty()) {
             std::fprintf(stderr, "gen-book: the engine gave no analysis of %s\n",

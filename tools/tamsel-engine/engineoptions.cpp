@@ -87,6 +87,7 @@ void printOptions(std::ostream& out, std::size_t defaultTableEntries) {
         << "option name EvalStyle type combo default complex var complex var simple\n"
         << "option name Hash type spin default " << defaultMb << " min 1 max " << kMaxHashMb
         << '\n'
+        << "option name MultiPV type spin default 1 min 1 max " << kMaxMultiPv << '\n'
         << "option name OwnBook type check default true\n"
         << "option name BookFile type string default openbook.dat\n"
         << "option name UCI_Variant type combo default xiangqi var xiangqi\n";

@@ -45,6 +45,9 @@ std::optional<EvalStyle> parseEvalStyle(std::string_view value, std::string& err
 // Megabytes of table; the default stands for the program's fixed entry count.
 inline constexpr int kMaxHashMb = 8192;
 
+// The most lines a search reports (MultiPV).
+inline constexpr int kMaxMultiPv = 10;
+
 // The `option` lines of the uci reply.
 void printOptions(std::ostream& out, std::size_t defaultTableEntries);
 

@@ -238,6 +238,7 @@ void SearchCommands::go(const std::vector<std::string>& words, const UciPosition
         e.HardTimeMs = level_.hardTimeMs;
     }
     e.excludedRootMoves = root.banned;
+    e.rootLines = multiPv_;
     fallbackMove_ = root.first;
 
     {
@@ -290,13 +291,24 @@ std::optional<std::string> SearchCommands::ponderHit() {
 void SearchCommands::printIteration(const IterationReport& r) {
     const std::uint64_t nodes = r.nodes + r.quiescenceNodes;
     const std::int64_t ms = std::max<std::int64_t>(r.elapsedMs, 0);
-    std::ostringstream line;
-    line << "info depth " << r.depth << " score " << scoreText(r.score) << " nodes " << nodes
-         << " nps " << nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1))
-         << " time " << ms << " pv";
-    for (int i = 0; i < r.line.size(); ++i) line << ' ' << moveText(r.line.at(i));
-    line << '\n';
-    write(line.str());
+    const std::uint64_t nps =
+        nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
+    std::ostringstream text;
+    auto print = [&](int index, int score, const MoveLine& line) {
+        text << "info depth " << r.depth;
+        if (index > 0) text << " multipv " << index;
+        text << " score " << scoreText(score) << " nodes " << nodes << " nps " << nps << " time "
+             << ms << " pv";
+        for (int i = 0; i < line.size(); ++i) text << ' ' << moveText(line.at(i));
+        text << '\n';
+    };
+    if (r.ranked) {
+        for (std::size_t i = 0; i < r.ranked->size(); ++i)
+            print(static_cast<int>(i) + 1, (*r.ranked)[i].score, (*r.ranked)[i].line);
+    } else {
+        print(0, r.score, r.line);
+    }
+    write(text.str());
 }
 
 void SearchCommands::printBestMove() {
@@ -417,6 +429,9 @@ std::optional<std::string> SearchCommands::setOption(const std::string& name,
         tableEntries_ = (std::size_t{1} << 20) * static_cast<std::size_t>(mb) / 16;
         engine_->resizeTable(tableEntries_);
         if (!engine_->table().allocated()) return "no memory for a table of " + value + " MB";
+    } else if (name == "MultiPV") {
+        if (!parseNumber(value, 1, kMaxMultiPv, multiPv_))
+            return "MultiPV needs a count from 1 to " + std::to_string(kMaxMultiPv);
     } else if (name == "OwnBook") {
         if (value != "true" && value != "false") return "OwnBook is 'true' or 'false'";
         engine_->useBook = value == "true";

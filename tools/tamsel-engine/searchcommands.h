@@ -77,6 +77,7 @@ private:
     std::ostream& out_;
     std::mutex& outMutex_;
     LevelSetting level_ = kDefaultLevel;
+    int multiPv_ = 1;
     std::size_t tableEntries_ = kDefaultTableEntries;  // before engine_, which is sized by it
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<GameHistory> jobHistory_;
