@@ -24,7 +24,9 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       network_(*this),
       setup_(*this),
       handicap_(*this),
-      demo_(*this) {
+      demo_(*this),
+      analysis_(*this) {
+    guardedView_.setBoardShownObserver([this] { analysis_.boardShown(); });
     chessTimer_.setInterval(100);
     connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
     engine_.setThinkState(kIdle);
@@ -101,6 +103,7 @@ void GameController::applySettings(const InterfaceSettings& settings) {
         computer_.changePriority(settings.priority);
     }
     s.settings = settings;
+    if (settings.analysis != old.analysis) analysis_.settingsChanged(old.analysis);
     if (s.dialogLevel == kZiYouJi) s.limits = freeLevelTable(settings);
     if (settings.evalStyle != old.evalStyle && !s.computerIdle &&
         engine_.thinkState() == kThinking) {

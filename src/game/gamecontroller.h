@@ -14,6 +14,7 @@
 #include "game/clocks.h"
 #include "game/computerturn.h"
 #include "game/demonstration.h"
+#include "game/engineanalysis.h"
 #include "game/gameends.h"
 #include "game/gamefiles.h"
 #include "game/gameflow.h"
@@ -170,6 +171,15 @@ public:
     void NewRAndBClick() { handicap_.NewRAndBClick(); }
     // 演示 / 结束演示.
     void YanShi_ChangeClick() { demo_.YanShi_ChangeClick(); }
+    // The analysis pane: opened or closed, its line count, the graph's view
+    // and a click on one of its points, the review and its cancel.
+    void AnalysisPaneShown(bool open) { analysis_.AnalysisPaneShown(open); }
+    void AnalysisLinesChange(int lines) { analysis_.AnalysisLinesChange(lines); }
+    void EvalViewChange(bool redView) { analysis_.EvalViewChange(redView); }
+    void EvalGraphClick(int ply) { analysis_.EvalGraphClick(ply); }
+    void ReviewClick() { analysis_.ReviewClick(); }
+    void ReviewCancel() { analysis_.ReviewCancel(); }
+    const EngineAnalysis& analysis() const { return analysis_; }
     // Ctrl+A and Ctrl+Z.
     void levelUp() { flow_.levelStep(+1); }
     void levelDown() { flow_.levelStep(-1); }
@@ -234,6 +244,7 @@ private:
     friend class PositionSetup;
     friend class Handicap;
     friend class Demonstration;
+    friend class EngineAnalysis;
 
     GameState& mutableState() { return state_; }
     PlayerProfiles& mutableProfiles() { return profiles_; }
@@ -273,6 +284,7 @@ private:
     PositionSetup setup_;
     Handicap handicap_;
     Demonstration demo_;
+    EngineAnalysis analysis_;
     QTimer chessTimer_;
     bool realTimer_ = true;
     BoardGeometry geometry_ = BoardGeometry::forSize(kBigBoard);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "game/analysisshown.h"
 #include "game/newgamechoice.h"
 #include "rules/engineboard.h"
 
@@ -221,6 +222,13 @@ public:
     virtual QString clipboardText() = 0;
     // The application icon: image 0 or 1 of the blinking pair.
     virtual void setIconImage(int image) = 0;
+
+    // The analysis pane: lines of the position on the board and the best
+    // move's arrow; an empty report clears both.
+    virtual void showAnalysis(const AnalysisShown&) {}
+    virtual void showEvaluation(const EvaluationShown&) {}
+    // A review's progress: done of total positions; total 0 hides it.
+    virtual void showReviewProgress(int /*done*/, int /*total*/) {}
 };
 
 }  // namespace tamsel

@@ -73,10 +73,19 @@ public:
     void showBoard(const EngineBoard& shown, int transform, Square lastFrom,
                    Square lastTo) override {
         v_.showBoard(shown, transform, lastFrom, lastTo);
+        if (boardShown_) boardShown_();
     }
     void animateMove(const EngineBoard& after, int transform, Square from, Square to, int delayMs,
                      Sound sound) override {
         v_.animateMove(after, transform, from, to, delayMs, sound);
+        if (boardShown_) boardShown_();
+    }
+    void showAnalysis(const AnalysisShown& shown) override { v_.showAnalysis(shown); }
+    void showEvaluation(const EvaluationShown& shown) override { v_.showEvaluation(shown); }
+    void showReviewProgress(int done, int total) override { v_.showReviewProgress(done, total); }
+    // Told after every change of the board shown: every board change passes here.
+    void setBoardShownObserver(std::function<void()> observer) {
+        boardShown_ = std::move(observer);
     }
     void afterMoveShown(std::function<void()> then) override {
         v_.afterMoveShown(std::move(then));
@@ -89,6 +98,7 @@ public:
     void setIconImage(int image) override { v_.setIconImage(image); }
 
 private:
+    std::function<void()> boardShown_;
     GameView& v_;
     ModalGate& gate_;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tamsel {
 
@@ -71,6 +72,24 @@ struct FreeLevelLimits {
 
 FreeLevelLimits freeLevelLimits(const FreeLevelSettings& free);
 
+// The engine the analysis pane runs.
+enum class AnalysisEngine : std::uint8_t {
+    kOwn,             // tamsel-engine next to the program, always there
+    kFairyStockfish,  // the system's fairy-stockfish, when installed
+    kOther,           // any UCI engine the user names
+};
+
+// The analysis pane's choices; not kept in chess.dat.
+struct AnalysisSettings {
+    AnalysisEngine engine = AnalysisEngine::kOwn;
+    std::string otherPath;  // the program for kOther
+    int lines = 1;          // principal variations shown, 1..5
+    bool redView = true;    // the graph's scores from red's view, else the side to move's
+    int reviewDepth = 8;    // plies per position of a review
+
+    friend bool operator==(const AnalysisSettings&, const AnalysisSettings&) = default;
+};
+
 // Defaults are those of a first start, when no chess.dat exists.
 struct InterfaceSettings {
     ColourRef boardColour = kStartupBoardColour;
@@ -83,6 +102,7 @@ struct InterfaceSettings {
     int evalStyle = 0;               // 0 复杂, 1 简单
     bool swapOnlyPanels = true;      // 对战时交换红黑方只换图标; not kept in chess.dat
     FreeLevelSettings freeLevel;     // not kept in chess.dat
+    AnalysisSettings analysis;        // not kept in chess.dat
     std::int16_t windowTop = 0;      // where the main window was when the file was written
     std::int16_t windowLeft = 0;
 

@@ -124,6 +124,9 @@ public:
         controlTexts[control] = text;
     }
     void popupBoardMenu(BoardMenu menu) override { boardMenus.push_back(menu); }
+    void showAnalysis(const AnalysisShown& shown) override { analyses.push_back(shown); }
+    void showEvaluation(const EvaluationShown& shown) override { evaluations.push_back(shown); }
+    void showReviewProgress(int done, int total) override { reviewProgress = {done, total}; }
 
     void showBoard(const EngineBoard& shown, int transform, Square lastFrom,
                    Square lastTo) override {
@@ -218,6 +221,9 @@ public:
     std::optional<QString> waitingText;
     std::map<Control, QString> controlTexts;
     std::vector<BoardMenu> boardMenus;
+    std::vector<AnalysisShown> analyses;
+    std::vector<EvaluationShown> evaluations;
+    std::pair<int, int> reviewProgress{0, 0};
     EngineBoard board;
     int shownTransform = 1;
     std::pair<Square, Square> marks{-1, -1};
