@@ -7,6 +7,7 @@
 #include "ui/movepath.h"
 #include "rules/boardtransform.h"
 #include "text/languageid.h"
+#include "ui/boardarrow.h"
 #include "ui/boardpaint.h"
 
 namespace tamsel {
@@ -92,6 +93,16 @@ void BoardView::redrawAll() {
         painter.drawImage(pieceRect(marks_->from).topLeft(), images_[kMarkImage]);
         painter.drawImage(pieceRect(marks_->to).topLeft(), images_[kMarkImage]);
     }
+    update();
+}
+
+void BoardView::setArrow(std::optional<ShownMove> arrow) {
+    if (arrow && (arrow->from < 0 || arrow->from >= 90 || arrow->to < 0 || arrow->to >= 90))
+        arrow.reset();
+    if (arrow.has_value() == arrow_.has_value() &&
+        (!arrow || (arrow->from == arrow_->from && arrow->to == arrow_->to)))
+        return;
+    arrow_ = arrow;
     update();
 }
 
@@ -239,6 +250,11 @@ void BoardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), boardImage_, area);
+    // The arrow belongs to the position standing still on the board.
+    if (arrow_ && !animation_ && held_ < 0) {
+        const QRect from = pieceRect(arrow_->from), to = pieceRect(arrow_->to);
+        paintArrow(painter, QRectF(from).center(), QRectF(to).center(), from.width() / 5.0);
+    }
     if (floating_) painter.drawImage(floating_->topLeft, images_[floating_->image]);
 }
 

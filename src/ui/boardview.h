@@ -67,6 +67,11 @@ public:
     // Lands a running animation at once (done runs as usual).
     void finishAnimation();
 
+    // The analysis's best move as an arrow over the board (shown squares);
+    // nothing clears it.
+    void setArrow(std::optional<ShownMove> arrow);
+    std::optional<ShownMove> arrow() const { return arrow_; }
+
     // Which shown squares hold a piece the user may pick up now; the hand
     // cursor shows over those while no piece is held.
     void setPickableTest(std::function<bool(Square)> pickable);
@@ -132,6 +137,7 @@ private:
     EngineBoard board_;
     int transform_ = 1;
     std::optional<ShownMove> marks_;
+    std::optional<ShownMove> arrow_;
     Square held_ = -1;
     std::optional<Floating> floating_;
     std::optional<Animation> animation_;

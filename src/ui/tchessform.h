@@ -40,6 +40,7 @@ class QToolButton;
 
 namespace tamsel {
 
+class AnalysisPane;
 class BoardView;
 class Engine;
 class EngineAdapter;
@@ -135,6 +136,12 @@ public:
     void setIconImage(int image) override;
     void setClipboardText(const QString& text) override;
     QString clipboardText() override;
+    void showAnalysis(const AnalysisShown& analysis) override;
+    void showEvaluation(const EvaluationShown& evaluation) override;
+    void showReviewProgress(int done, int total) override;
+    // The analysis window and its menu item (tests, screenshots).
+    AnalysisPane& analysisPane() { return *analysisPane_; }
+    QAction* analysisAction() const { return analysisAction_; }
 
     // The longest time the user-interface thread went without handling its
     // watch timer while the computer was thinking, in milliseconds.
@@ -163,6 +170,8 @@ private:
     void buildPanels();
     void buildButtons();
     void buildChat();
+    // The analysis window, opened by its item in `menu` (tchessform_analysis.cpp).
+    void buildAnalysis(QMenu* menu);
     void buildTray();
     QAction* addAction(QMenu* menu, Control control, const char* text);
     // The 棋书 items take their captions from the library; the check follows
@@ -224,6 +233,8 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::array<QIcon, 2> icons_;
     TChessSetForm* settingsForm_ = nullptr;
+    AnalysisPane* analysisPane_ = nullptr;
+    QAction* analysisAction_ = nullptr;
     TWaitingForm* waitingForm_ = nullptr;
     TBeginForm* beginForm_ = nullptr;
     SoundPlayer* soundPlayer_ = nullptr;

@@ -157,6 +157,8 @@ void TChessForm::buildMenus() {
             handler(&GameController::FailItemClick));
     connect(addAction(play, Control::DrawItem, "和棋"), &QAction::triggered, this,
             handler(&GameController::DrawItemClick));
+    play->addSeparator();
+    buildAnalysis(play);
 
     QMenu* settings = menus_[2];
     connect(addAction(settings, Control::InterfaceSetItem, "设置"), &QAction::triggered, this,

@@ -69,6 +69,7 @@ TChessSetForm::TChessSetForm(QWidget* parent) : QDialog(parent) {
     auto* tabs = new QTabWidget;
     tabs->addTab(buildBasicTab(), shown("基本设置"));
     tabs->addTab(buildThinkingTab(), shown("思考设置"));
+    tabs->addTab(buildAnalysisTab(), shown("分析引擎"));
 
     BitBtn1 = named(new QPushButton(shown("确定")), "BitBtn1");
     BitBtn2 = named(new QPushButton(shown("取消")), "BitBtn2");
@@ -212,6 +213,7 @@ void TChessSetForm::prepare(const InterfaceSettings& current) {
     selectValue(ComboBox3, free.moveSeconds);
     selectValue(ComboBox4, free.depth);
     recolourFreeLevelCaptions();
+    prepareAnalysis(current.analysis);
 }
 
 InterfaceSettings TChessSetForm::chosen() const {
@@ -232,6 +234,7 @@ InterfaceSettings TChessSetForm::chosen() const {
     s.freeLevel.maxSeconds = valueOf(ComboBox2);
     s.freeLevel.moveSeconds = valueOf(ComboBox3);
     s.freeLevel.depth = valueOf(ComboBox4);
+    chooseAnalysis(s.analysis);
     return s;
 }
 

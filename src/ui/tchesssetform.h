@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -65,6 +66,13 @@ public:
     QComboBox* ComboBox2;
     QComboBox* ComboBox3;
     QComboBox* ComboBox4;
+    // Tab 分析引擎 (tchesssetform_analysis.cpp).
+    QRadioButton* AnalysisOwnRadio;
+    QRadioButton* AnalysisFairyRadio;  // disabled when fairy-stockfish is not installed
+    QRadioButton* AnalysisOtherRadio;
+    QLineEdit* AnalysisPathEdit;
+    QPushButton* AnalysisBrowseButton;
+    QComboBox* ReviewDepthComboBox;
     // 确定, 取消, 默认值.
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
@@ -93,6 +101,9 @@ protected:
 private:
     QWidget* buildBasicTab();
     QWidget* buildThinkingTab();
+    QWidget* buildAnalysisTab();
+    void prepareAnalysis(const AnalysisSettings& current);
+    void chooseAnalysis(AnalysisSettings& s) const;
     void setBoardColour(ColourRef colour);
     void changeSize(int size);
     void recolourFreeLevelCaptions();
