@@ -235,7 +235,7 @@ void EngineAnalysis::linesArrived() {
     if (reviewing_ || !analysed_) return;
     if (!firstLineSeen_) {
         firstLineSeen_ = true;
-        firstLineMs_ = sinceChange_.elapsed();
+        firstLineMs_ = sinceChange_.nsecsElapsed() / 1e6;
     }
     const auto lines = client_->lines().lines();
     if (!lines.empty())

@@ -59,7 +59,7 @@ public:
     const UciClient* client() const { return client_.get(); }
     // Milliseconds from the last position change to its first line shown;
     // -1 until one is shown.
-    qint64 lastFirstLineMs() const { return firstLineMs_; }
+    double lastFirstLineMs() const { return firstLineMs_; }
     // The red-view scores of the plies, as the graph has them.
     const std::map<int, int>& plyScores() const { return redScores_; }
 
@@ -95,7 +95,7 @@ private:
     std::optional<Position> analysed_;
     int analysedTransform_ = 1;
     QElapsedTimer sinceChange_;
-    qint64 firstLineMs_ = -1;
+    double firstLineMs_ = -1;
     bool firstLineSeen_ = false;
     // The graph: per ply the position's FEN, its red-view score and the
     // depth it came from.

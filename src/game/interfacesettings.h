@@ -85,7 +85,7 @@ struct AnalysisSettings {
     std::string otherPath;  // the program for kOther
     int lines = 1;          // principal variations shown, 1..5
     bool redView = true;    // the graph's scores from red's view, else the side to move's
-    int reviewDepth = 8;    // plies per position of a review
+    int reviewDepth = 6;    // plies per position of a review
 
     friend bool operator==(const AnalysisSettings&, const AnalysisSettings&) = default;
 };

@@ -70,7 +70,7 @@ void TChessSetForm::prepareAnalysis(const AnalysisSettings& current) {
     AnalysisOtherRadio->setChecked(current.engine == AnalysisEngine::kOther);
     AnalysisPathEdit->setText(QString::fromStdString(current.otherPath));
     const int index = ReviewDepthComboBox->findData(current.reviewDepth);
-    ReviewDepthComboBox->setCurrentIndex(index >= 0 ? index : ReviewDepthComboBox->findData(8));
+    ReviewDepthComboBox->setCurrentIndex(index >= 0 ? index : ReviewDepthComboBox->findData(AnalysisSettings{}.reviewDepth));
 }
 
 void TChessSetForm::chooseAnalysis(AnalysisSettings& s) const {

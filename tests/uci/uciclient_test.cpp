@@ -213,3 +213,29 @@ TEST(UciClient, ANewPositionStopsTheSearchAndDropsItsLines) {
 
 }  // namespace
 }  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+// The system's Fairy-Stockfish, where installed: ranks 1-10 and its variant
+// option, both handled without being told.
+TEST(UciClient, FairyStockfishLinesArriveInOurNotation) {
+    const char* program = "/usr/games/fairy-stockfish";
+    if (!fs::exists(program)) GTEST_SKIP() << "fairy-stockfish is not installed";
+    UciClient client;
+    client.start(program, quickSettings());
+    ASSERT_TRUE(client.waitForIdle(kGuardMs)) << client.failureText().toStdString();
+    EXPECT_EQ(client.rankBase(), 1);
+    for (const char* fen : {kRedToMove, kBlackToMove}) {
+        client.analyse(fen, 2, "go depth 8");
+        ASSERT_TRUE(client.waitForIdle(kGuardMs));
+        const std::set<std::string> legal = legalMoves(fen);
+        const auto lines = client.lines().lines();
+        ASSERT_EQ(lines.size(), 2u);
+        for (const auto& line : lines) EXPECT_TRUE(legal.count(line.moves.front())) << fen;
+        EXPECT_TRUE(legal.count(client.bestMove()));
+    }
+}
+
+}  // namespace
+}  // namespace tamsel
