@@ -158,6 +158,7 @@ bool BoardView::pickUp(Square s) {
     setFloating(
         Floating{pieceImageIndex(board_.kinds[s], board_.colours[s]), pieceRect(s).topLeft()});
     setCursor(Qt::ArrowCursor);
+    if (arrow_) update();  // the arrow hides while a piece is held
     return true;
 }
 
@@ -167,6 +168,7 @@ void BoardView::putBack() {
     held_ = -1;
     setFloating(std::nullopt);
     repairSquare(s);
+    if (arrow_) update();
 }
 
 void BoardView::animateMove(Square from, Square to, int delayMs, std::function<void()> done) {
@@ -189,6 +191,7 @@ void BoardView::animateMove(Square from, Square to, int delayMs, std::function<v
                          pieceRect(from).topLeft()});
     setCursor(Qt::ArrowCursor);
     frameTimer_.start();
+    if (arrow_) update();  // the arrow hides while a move travels
     advanceAnimation();
 }
 
@@ -223,6 +226,7 @@ void BoardView::finishAnimation() {
     }
     repairSquare(done.from);
     repairSquare(done.to);
+    if (arrow_) update();
 
     if (done.done) done.done();
     emit moveShown(done.from, done.to);

@@ -104,6 +104,25 @@ TEST(EngineCliSearch, DepthSearchReportsEachIterationAndTheBestMove) {
     EXPECT_FALSE(contains(out, "error")) << out;
 }
 
+TEST(EngineCliSearch, MultiPvReportsEachLineOfEachIteration) {
+    const std::string out = runSearch(
+        "setoption name OwnBook value false\nsetoption name MultiPV value 3\n"
+        "position startpos\ngo depth 3\n< bestmove");
+    for (int d = 1; d <= 3; ++d)
+        for (int line = 1; line <= 3; ++line)
+            EXPECT_EQ(count(out, "info depth " + std::to_string(d) + " multipv " +
+                                     std::to_string(line) + " score "),
+                      1)
+                << out;
+    EXPECT_FALSE(contains(out, "multipv 4")) << out;
+    EXPECT_EQ(count(out, "bestmove "), 1) << out;
+    // Back to one line: the reports carry no index, as before.
+    const std::string one = runSearch(
+        "setoption name OwnBook value false\nsetoption name MultiPV value 3\n"
+        "setoption name MultiPV value 1\nposition startpos\ngo depth 2\n< bestmove");
+    EXPECT_FALSE(contains(one, "multipv")) << one;
+}
+
 TEST(EngineCliSearch, MatesAndPositionsWithoutAMove) {
     std::string out =
         runSearch("position fen 3k5/9/9/9/9/9/9/9/R8/1R2K4 w - - 0 1\ngo depth 5\n< bestmove");
@@ -165,7 +184,8 @@ TEST(EngineCliSearch, OptionsAndBadInput) {
         "setoption name Level value 自由 fixed 2", "setoption name Level value free depth 6",
         "setoption name EvalStyle value simple", "setoption name EvalStyle value 复杂",
         "setoption name Hash value 1",         "setoption name OwnBook value false",
-        "setoption name UCI_Variant value xiangqi",
+        "setoption name UCI_Variant value xiangqi", "setoption name MultiPV value 10",
+        "setoption name MultiPV value 1",
     };
     const char* bad[] = {
         "setoption name Level value 大师",      "setoption name Level value 自由 time 5",
@@ -175,6 +195,7 @@ TEST(EngineCliSearch, OptionsAndBadInput) {
         "setoption name Hash value lots",      "setoption name Hash value 999999",
         "setoption name OwnBook value maybe",  "setoption name BookFile value /no/such/book.dat",
         "setoption name Colour value red",     "setoption Level",
+        "setoption name MultiPV value 0",      "setoption name MultiPV value 11",
         "go depth 0",                          "go depth 99",
         "go depth x",                          "go movetime -5",
         "go nodes",                            "go wtime soon",

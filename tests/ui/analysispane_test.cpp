@@ -69,6 +69,11 @@ TEST(AnalysisWindow, OpensOnAStudiedRecordAndFollowsItsLines) {
     const ShownMove arrow = *window.boardView().arrow();
     EXPECT_NE(window.boardView().board().kinds[arrow.from], kEmpty);
     EXPECT_FALSE(pane.lineList().topLevelItem(0)->text(3).isEmpty());
+    // The arrow is drawn over the board, and only while it is set.
+    const QImage withArrow = window.boardView().grab().toImage();
+    window.boardView().setArrow(std::nullopt);
+    EXPECT_NE(window.boardView().grab().toImage(), withArrow);
+    window.boardView().setArrow(arrow);
 
     pane.lineCount().setValue(3);
     EXPECT_EQ(controller.settings().analysis.lines, 3);
