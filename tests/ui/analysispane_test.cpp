@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "../support/eventwait.h"
 #include "game/engineanalysis.h"
 #include "game/gamecontroller.h"
 #include "ui/analysispane.h"
@@ -30,14 +30,8 @@ namespace {
 
 constexpr int kGuardMs = 120000;
 
-bool waitFor(const std::function<bool()>& condition, int ms = kGuardMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+bool waitFor(const std::function<bool()>& condition) {
+    return test::waitFor(condition, kGuardMs);
 }
 
 TEST(AnalysisWindow, OpensOnAStudiedRecordAndFollowsItsLines) {
