@@ -98,11 +98,7 @@ void EngineAnalysis::AnalysisPaneShown(bool open) {
     reviewing_ = false;
     analysed_.reset();
     refreshTimer_.stop();
-    if (client_) {
-        client_->quit();
-        // Deleted from the event loop, by when the engine has gone.
-        client_.release()->deleteLater();
-    }
+    retireClient();
     c_.view().showReviewProgress(0, 0);
     c_.view().showAnalysis({});
 }
@@ -121,16 +117,22 @@ void EngineAnalysis::EvalViewChange(bool redView) {
 void EngineAnalysis::settingsChanged(const AnalysisSettings& old) {
     const AnalysisSettings& now = c_.state().settings.analysis;
     if (now.engine != old.engine || now.otherPath != old.otherPath) {
-        if (client_) {
-            client_->quit();
-            client_.release()->deleteLater();
-        }
+        retireClient();
         reviewing_ = false;
         c_.view().showReviewProgress(0, 0);
     }
     if (now.lines != old.lines || !client_) analysed_.reset();
     if (now.redView != old.redView) showGraph();
     refresh();
+}
+
+void EngineAnalysis::retireClient() {
+    if (!client_) return;
+    client_->disconnect();
+    client_->quit();
+    // Deleted from the event loop, by when the engine has gone.
+    client_->deleteLater();
+    client_ = nullptr;
 }
 
 void EngineAnalysis::boardShown() {
@@ -176,8 +178,8 @@ bool EngineAnalysis::ensureEngine() {
                              : "找不到分析引擎，请在设置中选择"));
         return false;
     }
-    client_ = std::make_unique<UciClient>();
-    UciClient* client = client_.get();
+    client_ = new UciClient(&owner_);
+    UciClient* client = client_;
     QObject::connect(client, &UciClient::linesChanged, client, [this] { linesArrived(); });
     QObject::connect(client, &UciClient::searchFinished, client, [this] { searchEnded(); });
     QObject::connect(client, &UciClient::failed, client, [this] { engineFailed(); });

@@ -56,7 +56,7 @@ public:
     bool reviewing() const { return reviewing_; }
     // Whether there is a game or record whose moves a review can search.
     bool reviewAvailable() const;
-    const UciClient* client() const { return client_.get(); }
+    const UciClient* client() const { return client_; }
     // Milliseconds from the last position change to its first line shown;
     // -1 until one is shown.
     double lastFirstLineMs() const { return firstLineMs_; }
@@ -86,8 +86,13 @@ private:
     void reviewNext();
     void finishReview();
 
+    // Ends the engine without waiting for it; its client goes later.
+    void retireClient();
+
     GameController& c_;
-    std::unique_ptr<UciClient> client_;
+    // Owns the clients, so one retired but not yet deleted goes with it.
+    QObject owner_;
+    UciClient* client_ = nullptr;
     QString program_;
     bool open_ = false;
     QTimer refreshTimer_;

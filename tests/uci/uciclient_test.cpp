@@ -182,7 +182,9 @@ TEST(UciClient, TamselEngineGivesSeveralDistinctLegalLines) {
             EXPECT_EQ(lines[i].multiPv, static_cast<int>(i) + 1);
             EXPECT_TRUE(legal.count(lines[i].moves.front())) << lines[i].moves.front();
             firsts.insert(lines[i].moves.front());
-            if (i > 0) EXPECT_LE(lines[i].score.sortable(), lines[i - 1].score.sortable());
+            if (i > 0) {
+                EXPECT_LE(lines[i].score.sortable(), lines[i - 1].score.sortable());
+            }
         }
         EXPECT_EQ(static_cast<int>(firsts.size()), multiPv);
         EXPECT_EQ(client.bestMove(), lines[0].moves.front());

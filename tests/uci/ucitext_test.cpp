@@ -70,7 +70,9 @@ TEST(UciText, TranslatesRanksBetweenTheTwoNumberings) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toOurMove(c.engine, c.base), c.ours) << c.engine << " base " << c.base;
-        if (*c.ours) EXPECT_EQ(toEngineMove(c.ours, c.base), c.engine) << c.ours;
+        if (*c.ours) {
+            EXPECT_EQ(toEngineMove(c.ours, c.base), c.engine) << c.ours;
+        }
     }
     EXPECT_EQ(rankBaseForName("Fairy-Stockfish 14 LB"), 1);
     EXPECT_EQ(rankBaseForName("Tamsel 1.46"), 0);

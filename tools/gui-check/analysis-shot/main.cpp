@@ -93,32 +93,28 @@ int main(int argc, char** argv) {
     GameController& controller = window->controller();
     AnalysisPane& pane = window->analysisPane();
 
-    // A record under study, three lines.
-    controller.BookClick(1);
-    controller.QiJuListBoxDblClick(0);
-    controller.NextLabelClick();
-    window->analysisAction()->trigger();
-    pane.move(window->frameGeometry().right() + 8, 0);
-    pane.resize(560, 640);
-    pane.lineCount().setValue(3);
-    if (!waitUntil([&] { return pane.lineList().topLevelItemCount() == 3; }, 60000)) return 1;
-    if (!shoot(out + "/analysis-study.png")) return 1;
-
     // A 40-move game, studied from its file, reviewed.
     auto history = std::make_unique<GameHistory>();
-    if (!selfPlay(80, *history)) return 1;
+    if (!selfPlay(80, *history)) {
+        std::printf("the engine did not play its game\n");
+        return 1;
+    }
+    std::printf("played\n");
+    std::fflush(stdout);
     const QString file = dir.filePath("game.cnc");
     writeGameFile(file.toStdString(), gameFileText(std::string(kInitialBoardString), *history, true));
-    // The record's branch is answered first: a file is not opened meanwhile.
-    waitUntil([&] { return controller.state().choicePending; }, 3000);
-    if (controller.state().choicePending) controller.ChoiceButtonClick(0);
-    waitUntil([&] { return !window->boardView().animating(); }, 10000);
-    QTimer::singleShot(500, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    // The open dialog is answered as soon as it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(top);
+            if (!dialog || !dialog->isVisible()) continue;
+            answer.stop();
             dialog->selectFile(file);
             QMetaObject::invokeMethod(dialog, "accept");
         }
     });
+    answer.start(200);
     controller.ReadLabelClick();
     while (controller.state().history.count < 80) {
         const int before = controller.state().history.count;
@@ -137,12 +133,24 @@ int main(int argc, char** argv) {
     controller.applySettings(settings);
     QElapsedTimer review;
     review.start();
+    window->analysisAction()->trigger();
+    pane.move(window->frameGeometry().right() + 8, 0);
+    pane.resize(560, 640);
     controller.ReviewClick();
     if (!waitUntil([&] { return !controller.analysis().reviewing(); }, 900000)) return 1;
     std::printf("review of %d positions: %.1f s\n",
                 static_cast<int>(controller.analysis().plyScores().size()),
                 review.elapsed() / 1000.0);
     if (!shoot(out + "/analysis-review.png")) return 1;
+
+    // A record under study, three lines.
+    controller.BookClick(1);
+    controller.QiJuListBoxDblClick(0);
+    controller.NextLabelClick();
+    pane.lineCount().setValue(3);
+    if (!waitUntil([&] { return pane.lineList().topLevelItemCount() == 3; }, 60000)) return 1;
+    if (!shoot(out + "/analysis-study.png")) return 1;
+
     window->analysisAction()->trigger();
     return 0;
 }
