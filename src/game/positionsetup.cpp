@@ -12,6 +12,9 @@ namespace tamsel {
 namespace {
 
 constexpr const char* kRefused = "摆局不对,老将不能照面或被捉！";
+constexpr const char* kNotFen = "剪贴板里没有可用的局面(FEN)。";
+constexpr const char* kCannotArise =
+    "这个局面在对局中不会出现:棋子的数目或位置不对,或者不走棋一方的将帅正被将军。";
 
 // The generals' squares when setup begins: black's on its back rank, red's
 // on its own, both on the middle file.
@@ -132,17 +135,15 @@ void PositionSetup::PasteFenClick() {
     const std::string text = v.clipboardText().trimmed().toStdString();
     EngineBoard board;
     Colour side = kRed;
-    std::string why;
-    const auto refuse = [&](const std::string& reason) {
-        v.showMessage(shown("粘贴的局面不能摆:") + QStringLiteral("\n") +
-                      QString::fromStdString(reason));
+    const auto refuse = [&](const char* reason) {
+        v.showMessage(shown("粘贴的局面不能摆:") + QStringLiteral("\n") + shown(reason));
     };
     // The peer of a network game would not see a position set from outside.
     if (s.networkMode) return refuse("联机对战时不能粘贴局面");
-    if (!parseFen(text, board, side, &why)) return refuse(why.empty() ? "no FEN" : why);
+    if (!parseFen(text, board, side)) return refuse(kNotFen);
     // The rules of setup: counts, the points each kind may stand on, and the
     // test the start makes (black's general not attacked).
-    if (!positionCanArise(board, side, &why)) return refuse(why);
+    if (!positionCanArise(board, side)) return refuse(kCannotArise);
     if (colourInCheck(board, kBlack)) return refuse(kRefused);
     if (!s.setupMode) {
         BaiJuClick();

@@ -2,6 +2,7 @@
 // test at the start, the general drag that gives red to the computer, and
 // setup at awkward moments.
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <set>
 #include <vector>
@@ -495,7 +496,10 @@ TEST_F(FenClipboard, PastedPositionStartsInSetupOrIsRefusedSayingWhy) {
             EXPECT_EQ(state().board, expected);
         } else {
             ASSERT_EQ(view.messages.size(), 1);
-            EXPECT_TRUE(view.messages[0].startsWith("粘贴的局面不能摆"));
+            EXPECT_TRUE(view.messages[0].startsWith("粘贴的局面不能摆:\n"));
+            // The reason is the program's own Chinese, never the parser's English.
+            EXPECT_FALSE(view.messages[0].contains(QRegularExpression("[a-z]")))
+                << view.messages[0].toStdString();
             EXPECT_EQ(state().board, before);
         }
     }
