@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Studies a record of the library with real mouse clicks, under Xvfb: opens
+# Studies a record with real mouse clicks, under Xvfb: the program runs with
+# the hand-written sample library of the tests (tests/data/library-sample),
+# whose first record has a branch right after the first move. It opens
 # the first collection of 棋书, double-clicks the first title, steps forward
 # to the branch, picks a reply with a button of the chat pane, steps back,
 # plays the record's first move on the board, and asks for a hint with a
@@ -16,9 +18,17 @@ TRACE=$(mktemp)
 : "${XDG_RUNTIME_DIR:=/tmp/tamsel-runtime-$(id -u)}"
 export XDG_RUNTIME_DIR && mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-TAMSEL_TRACE_POSITION=$TRACE "$BIN/tamsel" >"$OUT/program.log" 2>&1 &
+# A copy of the program beside links to its data, with the sample library in
+# place of the shipped one (the program finds its data beside itself).
+STAGE=$(mktemp -d)
+SAMPLE=$(cd "$(dirname "$0")/../../tests/data/library-sample" && pwd)
+for item in "$BIN"/*; do ln -s "$item" "$STAGE/$(basename "$item")"; done
+rm "$STAGE/tamsel" "$STAGE/library"
+cp "$BIN/tamsel" "$STAGE/tamsel"
+ln -s "$SAMPLE" "$STAGE/library"
+TAMSEL_TRACE_POSITION=$TRACE "$STAGE/tamsel" >"$OUT/program.log" 2>&1 &
 PROGRAM=$!
-trap 'kill $PROGRAM 2>/dev/null || true; rm -f "$TRACE"' EXIT
+trap 'kill $PROGRAM 2>/dev/null || true; rm -rf "$TRACE" "$STAGE"' EXIT
 
 field() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' "$TRACE"; }
 # The line of a keyed entry: "menu 3 x y", "button next x y on", "choice 1 x y".
