@@ -65,7 +65,7 @@ TEST_F(Analysis, LinesFollowTheStudyStepByStep) {
     open(0);
     controller->AnalysisPaneShown(true);
     ASSERT_TRUE(waitForLines());
-    const AnalysisShown& first = view.analyses.back();
+    const AnalysisShown first = view.analyses.back();
     EXPECT_EQ(first.engine.left(6), "Tamsel");
     // The line is Chinese move text starting with the arrow's move.
     EngineBoard board = state().board;
@@ -144,7 +144,8 @@ TEST_F(Analysis, ReviewScoresEveryPositionAndNamesTheTurningPoints) {
     controller->ReviewClick();
     ASSERT_TRUE(test::waitFor([&] { return !controller->analysis().reviewing(); }, kGuardMs));
     EXPECT_EQ(controller->analysis().plyScores().size(), 7u);
-    const EvaluationShown& graph = view.evaluations.back();
+    // Copies: later calls add to the view's list.
+    const EvaluationShown graph = view.evaluations.back();
     ASSERT_EQ(graph.scores.size(), 7u);
     for (const auto& score : graph.scores) EXPECT_TRUE(score.has_value());
     EXPECT_EQ(graph.current, 6);
@@ -159,7 +160,7 @@ TEST_F(Analysis, ReviewScoresEveryPositionAndNamesTheTurningPoints) {
     }
     // The side to move's view turns black's scores round.
     controller->EvalViewChange(false);
-    const EvaluationShown& mover = view.evaluations.back();
+    const EvaluationShown mover = view.evaluations.back();
     EXPECT_EQ(*mover.scores[1], -*graph.scores[1]);
     EXPECT_EQ(*mover.scores[2], *graph.scores[2]);
     ASSERT_TRUE(waitForLines());
