@@ -28,23 +28,6 @@ QString quoted(const QString& name) {
     return QStringLiteral("“") + name + QStringLiteral("”");
 }
 
-QString plainLine(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        switch (c.category()) {
-            case QChar::Other_Control:
-            case QChar::Other_Format:
-            case QChar::Separator_Line:
-            case QChar::Separator_Paragraph:
-                c = QLatin1Char(' ');
-                break;
-            default:
-                break;
-        }
-    }
-    return out;
-}
-
 NetworkGame::NetworkGame(GameController& controller) : c_(controller), port_(configuredNetPort()) {
     connect(&ServerSocket1, &ServerSocket::clientConnect, this,
             &NetworkGame::ServerSocket1ClientConnect);

@@ -31,9 +31,6 @@ class GameController;
 
 // A name in notices: “name”.
 QString quoted(const QString& name);
-// A peer's text as one plain line: control, formatting and line-break
-// characters become spaces, so nothing it holds can act on the pane.
-QString plainLine(const QString& text);
 
 class NetworkGame : public QObject {
     Q_OBJECT

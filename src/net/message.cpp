@@ -240,7 +240,7 @@ qsizetype messageStartInTail(QByteArrayView text) {
     return -1;
 }
 
-QString neutralisedFreeText(const QString& text) {
+QString plainLine(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         switch (c.category()) {
@@ -254,6 +254,11 @@ QString neutralisedFreeText(const QString& text) {
                 break;
         }
     }
+    return out;
+}
+
+QString neutralisedFreeText(const QString& text) {
+    QString out = plainLine(text);
     static const QString kFullWidthPrefix = QStringLiteral("ｔｍｓｌ");
     const QByteArray latin = out.toLatin1();  // positions match: one byte per character
     for (qsizetype at = out.indexOf(QLatin1String(kMessagePrefix)); at >= 0;

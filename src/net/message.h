@@ -117,6 +117,10 @@ bool mayBeIncomplete(QByteArrayView text);
 // not. The whole text does not count.
 qsizetype messageStartInTail(QByteArrayView text);
 
+// A peer's text as one plain line: control, formatting and line-break
+// characters become spaces, so nothing it holds can act on the pane.
+QString plainLine(const QString& text);
+
 // Our own free text (a name, a chat line) can never be taken for a
 // message boundary: a "tmsl" followed by a kind word is written with
 // full-width letters, and control and line-break characters (the field

@@ -27,11 +27,6 @@ std::string numeral(Colour colour, int n) {
     return colour == kRed ? RedNumeral(n) : BlackNumeral(n);
 }
 
-std::string pieceName(PieceKind kind, Colour colour) {
-    if (kind >= kKinds) return {};
-    return colour == kRed ? kRedNames[kind] : kBlackNames[kind];
-}
-
 // Action word of a move-code digit, restricted for the kinds that cannot
 // traverse (horse, elephant, advisor) or retreat (soldier).
 std::string actionWord(char digit, PieceKind kind) {
@@ -64,6 +59,11 @@ bool pieceOfCodeLetter(char letter, PieceKind& kind, Colour& colour) {
 
 std::string RedNumeral(int n) { return n >= 1 && n <= 9 ? kRedNumerals[n - 1] : ""; }
 std::string BlackNumeral(int n) { return n >= 1 && n <= 9 ? kBlackNumerals[n - 1] : ""; }
+
+std::string pieceName(PieceKind kind, Colour colour) {
+    if (kind >= kKinds) return {};
+    return colour == kRed ? kRedNames[kind] : kBlackNames[kind];
+}
 
 std::string MoveText(const EngineBoard& board, Square from, Square to) {
     if (!isSquare(from) || !isSquare(to) || board.isEmpty(from)) return {};

@@ -14,6 +14,8 @@ namespace tamsel {
 std::string RedNumeral(int n);
 // Full-width "１".."９" for 1..9, empty otherwise.
 std::string BlackNumeral(int n);
+// 兵 士 相 马 炮 车 帅 for red, 卒 士 象 马 炮 车 将 for black; empty for no kind.
+std::string pieceName(PieceKind kind, Colour colour);
 
 // Text of the move from -> to on `board`, kept in the orientation it is shown
 // in, before the move is made. Empty when `from` is empty or off the board.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "records/formats/utf8.h"
+#include "records/movetext.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
 
@@ -12,12 +13,6 @@ namespace tamsel {
 
 namespace {
 
-constexpr std::array<const char*, 9> kRedNumerals{"一", "二", "三", "四", "五",
-                                                  "六", "七", "八", "九"};
-constexpr std::array<const char*, 9> kBlackNumerals{"１", "２", "３", "４", "５",
-                                                    "６", "７", "８", "９"};
-constexpr std::array<const char*, kKinds> kRedNames{"兵", "士", "相", "马", "炮", "车", "帅"};
-constexpr std::array<const char*, kKinds> kBlackNames{"卒", "士", "象", "马", "炮", "车", "将"};
 constexpr std::string_view kWxfLetters = "PAEHCRK";
 
 // How a move reads in any of the file notations.
@@ -87,18 +82,18 @@ MoveShape shapeOf(const EngineBoard& board, Square from, Square to) {
 
 std::string numeral(Colour colour, int n) {
     if (n < 1 || n > 9) return "?";
-    return colour == kRed ? kRedNumerals[n - 1] : kBlackNumerals[n - 1];
+    return colour == kRed ? RedNumeral(n) : BlackNumeral(n);
 }
 
 std::string positionWord(int index, int size) {
     if (index == 0) return "前";
-    if (size == 2 || index == size - 1) return size <= 3 ? "后" : kRedNumerals[index];
+    if (size == 2 || index == size - 1) return size <= 3 ? "后" : RedNumeral(index + 1);
     if (size == 3) return "中";
-    return kRedNumerals[index];
+    return RedNumeral(index + 1);
 }
 
 std::string chineseText(const MoveShape& m) {
-    const std::string name = m.colour == kRed ? kRedNames[m.kind] : kBlackNames[m.kind];
+    const std::string name = pieceName(m.kind, m.colour);
     std::string out;
     if (m.groupSize < 2) {
         out = name + numeral(m.colour, m.file);
