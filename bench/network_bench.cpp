@@ -49,8 +49,8 @@ struct Ring {
         challenger.controller->startNetworkRole(NetworkRole::Challenger, QStringLiteral("乙"),
                                                 QStringLiteral("127.0.0.1"));
         pumpUntil([&] {
-            return host.controller->state().networkMode &&
-                   challenger.controller->state().networkMode;
+            return host.controller->state().mode.network() &&
+                   challenger.controller->state().mode.network();
         });
         start();
     }
@@ -147,7 +147,7 @@ void BM_ChatRelayToTenPeers(benchmark::State& state) {
     peers.push_back(std::make_unique<CountingPeer>(port));
     pumpUntil([&] { return peers[0]->socket.state() == QAbstractSocket::ConnectedState; });
     peers[0]->socket.write(encodeMessage(MessageKind::Enemy, QStringLiteral("乙")));
-    pumpUntil([&] { return host.controller->state().networkMode; });
+    pumpUntil([&] { return host.controller->state().mode.network(); });
     for (int i = 0; i < kWatchers; ++i) {
         peers.push_back(std::make_unique<CountingPeer>(port));
         CountingPeer& w = *peers.back();

@@ -11,10 +11,10 @@ void showPreparedGame(GameState& s, GameView& view, GameFlow& flow, bool clearCh
     view.setLabelColour(Label::MyLabel, red ? LabelColour::Red : LabelColour::Black);
     view.setLabelColour(Label::EnemyLabel, red ? LabelColour::Black : LabelColour::Red);
     if (clearChat) view.clearChat();
-    if (s.versusComputer) {
+    if (s.mode.versusComputer()) {
         flow.setComputerSide(opponent(s.mySide));
         flow.notice(red ? "下一局你执红先走，电脑执黑。" : "下一局你执黑，电脑执红先走。");
-    } else if (s.sameMachine) {
+    } else if (s.mode.sameMachine()) {
         view.setLabel(Label::MyLabel, shown(red ? "红方" : "黑方"), LabelColour::Unchanged);
         view.setLabel(Label::EnemyLabel, shown(red ? "黑方" : "红方"), LabelColour::Unchanged);
         flow.notice("下一局红方先走。");

@@ -22,7 +22,7 @@ void Clocks::ChessTimerTimer() {
     if (++s.tickCount < 10) return;
     s.tickCount = 0;
     const bool counting =
-        !s.startEnabled && ((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer);
+        !s.startEnabled && ((s.mode.network() && s.networkStarted) || s.mode.sameMachine() || s.mode.versusComputer());
     if (!counting) return;
 
     if (s.drawCooldown != 0) {
@@ -51,7 +51,7 @@ void Clocks::ChessTimerTimer() {
         view.setLabel(Label::EnemyTimeLabel, clockText(s.enemyClock));
     }
 
-    if (!s.sameMachine) {
+    if (!s.mode.sameMachine()) {
         if (s.sideToMove == s.mySide) {
             s.iconPhase = (s.iconPhase + 1) % 100;
             view.setIconImage(s.iconPhase % 2);

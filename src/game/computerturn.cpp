@@ -133,13 +133,13 @@ void ComputerTurn::ThinkDone() {
             s.takeBackTag = 0;
             restart = restart || (s.history.count == 0 && s.sideToMove == computer);
         }
-        if (restart && s.versusComputer) {
+        if (restart && s.mode.versusComputer()) {
             startThinking(s.sideToMove);
             return;
         }
         // The demonstration goes on whatever interrupted its search (a
         // changed evaluation, say).
-        if (s.demoMode) {
+        if (s.mode.demonstration()) {
             startThinking(s.history.count % 2 == 0 ? kRed : kBlack);
             return;
         }
@@ -176,7 +176,7 @@ void ComputerTurn::ThinkDone() {
     s.predictedOrigin = kNoPrediction;
     if (played) {
         const std::vector<int> line = engine.displayLine();
-        if (s.versusComputer && line.size() >= 2 && line[1] > 0) {
+        if (s.mode.versusComputer() && line.size() >= 2 && line[1] > 0) {
             const int reply = transformMove(line[1], s.shownTransform);
             if (isLegalMove(s.board, s.history, reply / 100, reply % 100, s.mySide,
                             s.shownTransform)) {
@@ -198,16 +198,16 @@ void ComputerTurn::ThinkDone() {
 
     // Step 5. The game goes on.
     if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
-    if (!s.studyMode) {
+    if (!s.mode.study()) {
         c_.view().clearChat();
         thinkingNotice();
     }
 
     // Step 6.
     s.computerIdle = true;
-    if (s.demoMode) {
+    if (s.mode.demonstration()) {
         c_.demo().playOn();
-    } else if ((s.settings.ponder || s.rankedGame) && s.versusComputer &&
+    } else if ((s.settings.ponder || s.mode.ranked()) && s.mode.versusComputer() &&
                s.predictedOrigin != kNoPrediction) {
         // Ranked games always think on the player's time.
         startPonder();
@@ -220,12 +220,12 @@ void ComputerTurn::thinkingNotice() {
     GameView& view = c_.view();
     // The demonstration plays at no level of the menu: its own notices
     // stand where the level's would.
-    if (s.demoMode) {
+    if (s.mode.demonstration()) {
         c_.demo().notices();
     } else {
         view.addChatLine(flow.levelNotice(), ChatKind::Notice);
     }
-    if (!s.settings.showThinking || s.rankedGame) return;
+    if (!s.settings.showThinking || s.mode.ranked()) return;
 
     const std::vector<int> line = c_.engine().displayLine();
     const int t = s.shownTransform;
@@ -298,7 +298,7 @@ void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
 
 void ComputerTurn::ForceMoveBtnClick() {
     const GameState& s = c_.mutableState();
-    if (!s.versusComputer || s.rankedGame || s.startEnabled || s.computerIdle) return;
+    if (!s.mode.versusComputer() || s.mode.ranked() || s.startEnabled || s.computerIdle) return;
     if (c_.engine().thinkState() != kThinking) return;
     if (c_.engine().engineMove() == -1) return;
     c_.engine().requestStop();

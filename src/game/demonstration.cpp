@@ -9,12 +9,12 @@ namespace tamsel {
 void Demonstration::YanShi_ChangeClick() {
     GameState& s = c_.mutableState();
     if (s.choicePending) return;
-    if (s.demoMode) {
+    if (s.mode.demonstration()) {
         stop();
         return;
     }
     // A network or ranked game is not given up for a demonstration.
-    if (s.networkMode || s.rankedGame) return;
+    if (s.mode.network() || s.mode.ranked()) return;
     start();
 }
 
@@ -31,8 +31,8 @@ void Demonstration::start() {
     s.history.count = 0;
     // The computer's game replaces whatever was on the board: a game, a
     // position being set up, a record being studied.
-    s.versusComputer = s.sameMachine = false;
-    s.setupMode = s.studyMode = s.guessMode = false;
+    s.mode.dropOpponent({Opponent::Computer, Opponent::SameMachine});
+    s.mode.leave({Activity::Setup, Activity::Study, Activity::Guess});
     s.swapRestart = false;
     s.takeBackTag = 0;
     s.predictedOrigin = kNoPrediction;
@@ -42,7 +42,7 @@ void Demonstration::start() {
     s.shownTransform = kIdentity;
     s.sideToMove = kRed;
     flow.gameStarted();
-    s.demoMode = true;
+    s.mode.enter(Activity::Demonstration);
     ++run_;
     // The computer plays both sides; nothing of the player's game applies.
     for (Control control : {Control::RepentBtn, Control::DrawItem, Control::FailItem,
@@ -69,10 +69,10 @@ void Demonstration::stop() {
     GameFlow& flow = c_.flow();
     c_.computer().abandonSearch();
     s.history.count = 0;
-    s.versusComputer = false;
+    s.mode.dropOpponent(Opponent::Computer);
     flow.gameReset(false);
     v.setControlEnabled(Control::EndBtn, false);
-    s.demoMode = false;
+    s.mode.leave(Activity::Demonstration);
     ++run_;
     v.setControlText(Control::YanShi_Change, shown("演示"));
     s.board.clear();
@@ -93,7 +93,7 @@ void Demonstration::playOn() {
     c_.view().afterMoveShown([this, run, plies] {
         c_.gate().whenFree([this, run, plies] {
             const GameState& s = c_.state();
-            if (run != run_ || !s.demoMode || !s.computerIdle || s.history.count != plies) return;
+            if (run != run_ || !s.mode.demonstration() || !s.computerIdle || s.history.count != plies) return;
             c_.computer().startThinking(plies % 2 == 0 ? kRed : kBlack);
         });
     });

@@ -141,7 +141,7 @@ void EngineAnalysis::boardShown() {
 
 bool EngineAnalysis::analysable() const {
     const GameState& s = c_.state();
-    return !s.inGame || s.studyMode || s.guessMode || s.setupMode;
+    return !s.inGame || s.mode.study() || s.mode.guess() || s.mode.setup();
 }
 
 bool EngineAnalysis::reviewAvailable() const {

@@ -45,7 +45,7 @@ void GameController::shutDown() {
 
 void GameController::startUp() {
     GameState& s = state_;
-    s.versusComputer = s.sameMachine = s.networkMode = false;
+    s.mode.setOpponent(Opponent::Nobody);
     flow_.gameReset(true);
     view_.showPlayerPanels(false);
     view_.setLabel(Label::MyTimeLabel, clockText(0));
@@ -66,8 +66,8 @@ void GameController::startUp() {
 
 bool GameController::showsHandOn(Square square) const {
     if (!isSquare(square)) return false;
-    if (state_.pickedUp || state_.demoMode || state_.board.isEmpty(square)) return false;
-    return state_.setupMode || state_.board.colours[square] == state_.mySide;
+    if (state_.pickedUp || state_.mode.demonstration() || state_.board.isEmpty(square)) return false;
+    return state_.mode.setup() || state_.board.colours[square] == state_.mySide;
 }
 
 void GameController::setRealTimer(bool on) {

@@ -211,7 +211,7 @@ public:
     }
     // The set-up command in a network game: the peer is asked first.
     void askNetworkSetup() {
-        if (state_.networkMode && !state_.inGame && !network_.watcherMode()) {
+        if (state_.mode.network() && !state_.inGame && !network_.watcherMode()) {
             negotiations_.askSetup();
         }
     }

@@ -14,14 +14,14 @@ bool GameEnds::checkAutomaticEnd() {
     const int verdict = c_.engine().searchVerdict();
 
     // Rule 1: fifty moves each without a capture, or the 200-round limit.
-    const bool longGame = n >= 399 && !s.studyMode;
+    const bool longGame = n >= 399 && !s.mode.study();
     const bool quiet = n > 0 && s.history.records[n - 1].quietRun >= 100;
     if (longGame || quiet) {
         c_.setChessTimerEnabled(false);
         const std::string text = longGame ? "达到200回合还没胜，和棋!" : "50回合没有吃子，和棋!";
-        if (s.demoMode) {
+        if (s.mode.demonstration()) {
             c_.demo().stop();
-        } else if (s.rankedGame) {
+        } else if (s.mode.ranked()) {
             c_.ranked().finish(RankedResult::Drawn, text.c_str());
         } else {
             offerNewGame(text + "再来一局？", false);
@@ -29,33 +29,33 @@ bool GameEnds::checkAutomaticEnd() {
         return true;
     }
     if (verdict < 1 || verdict > 3) return false;
-    if (s.studyMode) {
+    if (s.mode.study()) {
         c_.view().showMessage(shown("对战到此结束！"));
         s.sideToMove = kNobody;
         return true;
     }
     c_.setChessTimerEnabled(false);
-    if (s.demoMode) {
+    if (s.mode.demonstration()) {
         c_.demo().stop();
         return true;
     }
     switch (verdict) {
         case 1:
-            if (!s.rankedGame) {
+            if (!s.mode.ranked()) {
                 offerNewGame("计算机赢了!再来一局？", false);
                 break;
             }
             c_.ranked().finish(RankedResult::Lost, "计算机赢了!");
             break;
         case 3:
-            if (!s.rankedGame) {
+            if (!s.mode.ranked()) {
                 offerNewGame("符合重复走棋和棋规则，和棋了!再来一局？", false);
                 break;
             }
             c_.ranked().finish(RankedResult::Drawn, "符合重复走棋和棋规则，和棋!");
             break;
         default:
-            if (!s.rankedGame) {
+            if (!s.mode.ranked()) {
                 offerNewGame("你赢了!再来一局？", true);
                 break;
             }
@@ -79,11 +79,11 @@ void GameEnds::gameOver(int code) {
     view.clearMoveList();
     s.startPosition.clear();
     if (!s.networkStarted) s.board.clear();
-    if (s.networkMode) {
+    if (s.mode.network()) {
         fillHalf(s.board, true, s.mySide);
         s.shownTransform = shownTransformOf(s.board);
     }
-    if (s.sameMachine || s.versusComputer) {
+    if (s.mode.sameMachine() || s.mode.versusComputer()) {
         s.mySide = kRed;
         s.board.setInitial();
         s.shownTransform = kIdentity;
@@ -92,14 +92,14 @@ void GameEnds::gameOver(int code) {
     view.setLabel(Label::MyTimeLabel, clockText(0));
     view.setLabel(Label::EnemyTimeLabel, clockText(0));
     // Both network players are still there: the next game can be prepared.
-    if (s.networkMode && !c_.network().watcherMode()) c_.negotiations().gameEnded();
+    if (s.mode.network() && !c_.network().watcherMode()) c_.negotiations().gameEnded();
 }
 
 void GameEnds::carryOutDeferredEnd(int code) {
     gameOver(code);
     GameState& s = c_.mutableState();
     // After a resignation the next game is already prepared.
-    if (s.startEnabled && (s.versusComputer || s.sameMachine))
+    if (s.startEnabled && (s.mode.versusComputer() || s.mode.sameMachine()))
         showPreparedGame(s, c_.view(), c_.flow(), false);
 }
 
@@ -144,14 +144,14 @@ void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
 void GameEnds::DrawItemClick() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (s.networkMode) {
+    if (s.mode.network()) {
         // A draw with a network opponent is negotiated.
         if (!s.inGame || !s.networkStarted) return;
         if (!view.ask(Question{shown("真的要求和棋吗？"), {}, {}, {}, false})) return;
         c_.negotiations().offerDraw();
         return;
     }
-    if (!(s.versusComputer || s.sameMachine)) return;
+    if (!(s.mode.versusComputer() || s.mode.sameMachine())) return;
     const PieceCounts counts = countPieces(s.board);
     const Colour computer = opponent(s.mySide);
     const int attackers = counts.of(computer, kChariot) + counts.of(computer, kHorse) +
@@ -161,7 +161,7 @@ void GameEnds::DrawItemClick() {
         view.showMessage(shown("计算机不同意和棋！"));
         return;
     }
-    if (s.rankedGame) {
+    if (s.mode.ranked()) {
         c_.setChessTimerEnabled(false);
         c_.computer().abandonSearch();
         c_.ranked().finish(RankedResult::Drawn, "计算机同意言和！");
@@ -183,13 +183,13 @@ void GameEnds::DrawItemClick() {
 void GameEnds::FailItemClick() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    const bool network = s.networkMode && s.networkStarted && s.inGame;
-    if (!(network || s.sameMachine || s.versusComputer)) return;
+    const bool network = s.mode.network() && s.networkStarted && s.inGame;
+    if (!(network || s.mode.sameMachine() || s.mode.versusComputer())) return;
     if (!view.ask(Question{shown("真的要认输?"), {}, {}, {}, false})) return;
     view.clearChat();  // the finished game's lines of play
     if (network) c_.negotiations().resigned();
     view.addChatLine(shown("革命尚未成功,同志仍需努力"), ChatKind::Notice);
-    if (s.rankedGame) {
+    if (s.mode.ranked()) {
         // The loss goes to the user's points and the game is over.
         c_.computer().abandonSearch();
         c_.ranked().finish(RankedResult::Lost);
@@ -198,7 +198,7 @@ void GameEnds::FailItemClick() {
     }
     s.networkStarted = false;
     s.mySide = opponent(s.mySide);
-    s.deferredEnd = s.sameMachine ? 10 : 0;
+    s.deferredEnd = s.mode.sameMachine() ? 10 : 0;
     c_.flow().gameReset(false);
     s.startEnabled = true;
     view.setControlEnabled(Control::KaiZhanBtn, true);
@@ -211,13 +211,13 @@ void GameEnds::EndBtnClick() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     // The demonstration ends by its own menu item.
-    if (s.demoMode) return;
+    if (s.mode.demonstration()) return;
     Question question{shown("真的要退出该局?"), shown("请确定"), shown("真的!"), shown("按错了"),
                       true};
     if (!view.ask(question)) return;
     c_.ranked().storeUnfinished();
     c_.computer().abandonSearch();
-    s.versusComputer = false;
+    s.mode.dropOpponent(Opponent::Computer);
     s.swapRestart = false;
     s.takeBackTag = 0;
     s.redBtnDown = s.blackBtnDown = false;
@@ -225,11 +225,12 @@ void GameEnds::EndBtnClick() {
                             Control::Com_Black}) {
         view.setControlChecked(control, false);
     }
-    if (s.studyMode) {
+    if (s.mode.study()) {
         c_.study().endTrial();
         return;
     }
-    s.networkMode = s.sameMachine = s.rankedGame = false;
+    s.mode.setOpponent(Opponent::Nobody);
+    s.mode.leave(Activity::Ranked);
     s.predictedOrigin = kNoPrediction;
     gameOver(-1);
     view.showPlayerPanels(false);
@@ -243,7 +244,7 @@ void GameEnds::EndBtnClick() {
     view.setControlEnabled(Control::SaveAs, false);
     view.setControlEnabled(Control::RangZi, false);
     s.sideToMove = kRed;
-    s.setupMode = false;
+    s.mode.leave(Activity::Setup);
     // The peers see an ordinary departure; a host tells its watchers first.
     c_.network().leave();
 }

@@ -148,7 +148,7 @@ void GameFiles::offerToSave() {
 void GameFiles::fileError() {
     GameState& s = c_.mutableState();
     c_.view().showMessage(shown("象棋文件错误？"));
-    const bool active = s.versusComputer || s.sameMachine || s.networkMode;
+    const bool active = s.mode.versusComputer() || s.mode.sameMachine() || s.mode.network();
     s.board.clear();
     fillHalf(s.board, true, s.mySide);
     if (active) fillHalf(s.board, false, opponent(s.mySide));
@@ -171,7 +171,7 @@ void GameFiles::RestoreQiJuClick() {
     if (s.choicePending) return;
     const QString name = view.chooseFileToOpen(gameFileChoice("打开"));
     if (name.isEmpty()) return;
-    if (s.networkMode) {
+    if (s.mode.network()) {
         // Over the network the saved game is offered to the other player.
         const std::optional<std::string> text = readGameFile(name);
         if (!text || !c_.negotiations().offerContinuation(*text)) {
@@ -182,7 +182,7 @@ void GameFiles::RestoreQiJuClick() {
     // A search of the game being replaced must not land in the continued one.
     if (!s.computerIdle) c_.computer().abandonSearch();
     c_.study().releaseAutoReplay();
-    s.studyMode = s.guessMode = false;
+    s.mode.leave({Activity::Study, Activity::Guess});
     view.clearMoveList();
     s.history.count = 0;
     s.board.clear();
@@ -218,9 +218,9 @@ void GameFiles::continueAgainstComputer() {
     const bool over =
         !generalInOwnPalace(canonical, kRed) || !generalInOwnPalace(canonical, kBlack);
 
-    s.versusComputer = true;
-    s.sameMachine = s.networkMode = s.networkStarted = s.rankedGame = false;
-    s.setupMode = s.demoMode = false;
+    s.mode.setOpponent(Opponent::Computer);
+    s.networkStarted = false;
+    s.mode.leave({Activity::Ranked, Activity::Setup, Activity::Demonstration});
     s.startEnabled = false;
     if (s.history.count > 0) {
         const Square to = transformSquare(s.history.last().destination, s.shownTransform);
@@ -262,7 +262,7 @@ void GameFiles::BaiJuReadClick() {
     GameView& view = c_.view();
     const QString name = view.chooseFileToOpen(gameFileChoice("打开"));
     if (name.isEmpty()) return;
-    if (s.networkMode) {
+    if (s.mode.network()) {
         // Over the network the saved game is offered to the other player.
         const std::optional<std::string> text = readGameFile(name);
         if (!text || !c_.negotiations().offerContinuation(*text)) {
@@ -279,7 +279,7 @@ void GameFiles::BaiJuReadClick() {
         view.showMessage(shown("象棋文件错误？"));
         return;
     }
-    if (s.versusComputer && lowerPalaceGeneralColour(board) == kBlack)
+    if (s.mode.versusComputer() && lowerPalaceGeneralColour(board) == kBlack)
         transformBoard(board, kHalfTurn);
     s.board = board;
     s.shownTransform = shownTransformOf(s.board);

@@ -102,9 +102,9 @@ void GameFlow::ChessImageMouseDown(MouseButton button, int x, int y) {
     // A right press that put no piece back opens the board's menu: the
     // setup menu while setting up, the game's menu in a game or before one.
     if (button != MouseButton::Right || held) return;
-    if (s.setupMode) {
+    if (s.mode.setup()) {
         c_.view().popupBoardMenu(BoardMenu::Setup);
-    } else if (s.demoMode) {
+    } else if (s.mode.demonstration()) {
         c_.view().popupBoardMenu(BoardMenu::Demo);
     } else if (s.inGame || s.startEnabled) {
         c_.view().popupBoardMenu(BoardMenu::Handicap);
@@ -133,8 +133,8 @@ void GameFlow::press(MouseButton button, Square square) {
         s.selectedSquare = square;
         // Before a game starts a right press only decides whether a piece
         // may be given as handicap.
-        if (s.startEnabled && button == MouseButton::Right && !s.inGame && !s.studyMode) {
-            if (s.rankedGame) return;
+        if (s.startEnabled && button == MouseButton::Right && !s.inGame && !s.mode.study()) {
+            if (s.mode.ranked()) return;
             c_.view().setControlEnabled(Control::RangZi, c_.handicap().offers(square));
             return;
         }
@@ -149,22 +149,22 @@ void GameFlow::press(MouseButton button, Square square) {
         putBack();
         return;
     }
-    if (!s.setupMode) {
-        const bool playing = s.sameMachine || s.versusComputer || s.networkMode || s.studyMode ||
-                             s.guessMode;
+    if (!s.mode.setup()) {
+        const bool playing = s.mode.sameMachine() || s.mode.versusComputer() || s.mode.network() || s.mode.study() ||
+                             s.mode.guess();
         if (playing && s.sideToMove != s.mySide) return;
     }
     const bool mayPick =
-        s.studyMode || s.setupMode || s.guessMode ||
-        (s.inGame && ((s.networkMode && s.networkStarted) || s.sameMachine || s.versusComputer));
+        s.mode.study() || s.mode.setup() || s.mode.guess() ||
+        (s.inGame && ((s.mode.network() && s.networkStarted) || s.mode.sameMachine() || s.mode.versusComputer()));
     if (!mayPick) return;
 
     if (!s.pickedUp) {
-        if (!s.setupMode && s.board.colours[square] != s.mySide) return;
+        if (!s.mode.setup() && s.board.colours[square] != s.mySide) return;
         pick(square);
     } else if (!s.board.isEmpty(square) &&
                s.board.colours[square] == s.board.colours[s.selectedSquare]) {
-        if (!s.setupMode && s.board.colours[square] != s.mySide) return;
+        if (!s.mode.setup() && s.board.colours[square] != s.mySide) return;
         pick(square);
     } else {
         s.pickedUp = false;
@@ -174,7 +174,7 @@ void GameFlow::press(MouseButton button, Square square) {
 }
 
 std::uint32_t GameFlow::playedMoveExtra() const {
-    return c_.state().versusComputer ? 0u : 0xFFFFFFFFu;
+    return c_.state().mode.versusComputer() ? 0u : 0xFFFFFFFFu;
 }
 
 bool GameFlow::recordMove(Square from, Square to, int delayMs, std::uint32_t extra) {
@@ -182,7 +182,7 @@ bool GameFlow::recordMove(Square from, Square to, int delayMs, std::uint32_t ext
     const int n = s.history.count;
     lastMoveText_ = moveText(s.board, from, to);
     // A studied record keeps its title list, and its title selected.
-    const bool listed = !s.studyMode && !s.guessMode;
+    const bool listed = !s.mode.study() && !s.mode.guess();
     if (listed) c_.view().addMoveLine(shown(moveListLine(n, lastMoveText_)));
     const int t = s.shownTransform;
     transformBoard(s.board, t);
@@ -202,11 +202,11 @@ void GameFlow::applyUserMove(Square to) {
     const Square from = s.selectedSquare;
     // A studied record or file judges the move itself, unless the computer
     // has taken a side.
-    if ((s.studyMode && !s.versusComputer) || s.guessMode) {
+    if ((s.mode.study() && !s.mode.versusComputer()) || s.mode.guess()) {
         c_.study().userMove(from, to);
         return;
     }
-    if (s.setupMode) {
+    if (s.mode.setup()) {
         c_.setup().drop(from, to);
         return;
     }
@@ -219,7 +219,7 @@ void GameFlow::applyUserMove(Square to) {
     const Square origin = transformSquare(from, t);
     const Square destination = transformSquare(to, t);
 
-    if (s.versusComputer) {
+    if (s.mode.versusComputer()) {
         if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
         redraw(true);
         s.sideToMove = opponent(s.mySide);
@@ -231,12 +231,12 @@ void GameFlow::applyUserMove(Square to) {
         }
         // Otherwise a search is already running (after a side change) and
         // its result answers this move.
-    } else if (s.sameMachine) {
+    } else if (s.mode.sameMachine()) {
         s.mySide = opponent(s.mySide);
         s.sideToMove = s.mySide;
         if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
         redraw(true);
-    } else if (s.networkMode) {
+    } else if (s.mode.network()) {
         // The peer plays the part of the computer: the move goes to it.
         c_.network().localMoveMade(from, to, check);
     } else {
@@ -250,8 +250,8 @@ void GameFlow::gameStarted() {
     GameView& v = c_.view();
     s.inGame = true;
     s.choicePending = false;
-    if (!s.studyMode) c_.study().leave();
-    if (!s.studyMode) s.shownTransform = shownTransformOf(s.board);
+    if (!s.mode.study()) c_.study().leave();
+    if (!s.mode.study()) s.shownTransform = shownTransformOf(s.board);
     for (Control control : {Control::KaiZhanBtn, Control::NewGame, Control::BaiJu, Control::RangZi,
                             Control::RangZiRedo, Control::RestoreQiJu, Control::ReadLabel,
                             Control::NextLabel, Control::BackLabel, Control::ZiDong,
@@ -259,7 +259,7 @@ void GameFlow::gameStarted() {
         v.setControlEnabled(control, false);
     }
     s.startEnabled = false;
-    v.setControlEnabled(Control::ForceMoveBtn, !s.rankedGame);
+    v.setControlEnabled(Control::ForceMoveBtn, !s.mode.ranked());
     for (Control control : {Control::Save, Control::SaveAs, Control::DrawItem, Control::FailItem,
                             Control::RepentBtn, Control::EndBtn}) {
         v.setControlEnabled(control, true);
@@ -268,25 +268,25 @@ void GameFlow::gameStarted() {
     s.myPanelRed = s.mySide == kRed;
     v.setLabelColour(Label::MyLabel, s.mySide == kRed ? LabelColour::Red : LabelColour::Black);
     v.setLabelColour(Label::EnemyLabel, s.mySide == kRed ? LabelColour::Black : LabelColour::Red);
-    if (s.versusComputer || s.sameMachine) {
+    if (s.mode.versusComputer() || s.mode.sameMachine()) {
         for (Control control : {Control::RedBtn, Control::BlackBtn, Control::Com_Red,
                                 Control::Com_Black, Control::LeftRightBtn, Control::UpDownBtn}) {
             v.setControlEnabled(control, true);
         }
     }
-    v.setMoveListColoured(!s.studyMode);
+    v.setMoveListColoured(!s.mode.study());
 }
 
 void GameFlow::gameReset(bool clearBoard) {
     GameState& s = c_.mutableState();
     GameView& v = c_.view();
-    const bool active = s.networkMode || s.sameMachine || s.versusComputer;
+    const bool active = s.mode.network() || s.mode.sameMachine() || s.mode.versusComputer();
     if (clearBoard) {
         s.board.clear();
         s.networkStarted = false;
         if (active) fillHalf(s.board, true, s.mySide);
         // A network player's colour may have changed with the game's end.
-        if (s.networkMode) s.shownTransform = shownTransformOf(s.board);
+        if (s.mode.network()) s.shownTransform = shownTransformOf(s.board);
         redraw(false);
     }
     v.setControlEnabled(Control::BookMenus, !active);
@@ -324,12 +324,12 @@ void GameFlow::KaiZhanBtnClick() {
     c_.study().releaseAutoReplay();
     putBack();
     // Network games start through their own steps.
-    if (s.networkMode) {
+    if (s.mode.network()) {
         c_.negotiations().startPressed();
         return;
     }
     c_.ends().settleDeferredEnd();
-    if (!s.sameMachine && !s.versusComputer) return;
+    if (!s.mode.sameMachine() && !s.mode.versusComputer()) return;
     // The game's moves begin here. A game that ended while its search ran
     // keeps the moves it recorded until now, so they are dropped here.
     s.history.count = 0;
@@ -337,7 +337,7 @@ void GameFlow::KaiZhanBtnClick() {
     // A set-up position starts with the side the player chose; otherwise the
     // player has the side at the bottom.
     std::optional<Colour> firstMover;
-    if (s.setupMode) {
+    if (s.mode.setup()) {
         firstMover = c_.setup().chooseFirstMover();
         if (!firstMover) return;
         s.mySide = *firstMover;
@@ -349,8 +349,8 @@ void GameFlow::KaiZhanBtnClick() {
     s.lastScoreLow = true;
     s.counts = countPieces(s.board);
     c_.view().setControlEnabled(Control::YanShi_Change, false);
-    s.demoMode = false;
-    if (s.versusComputer) {
+    s.mode.leave(Activity::Demonstration);
+    if (s.mode.versusComputer()) {
         c_.view().setLabel(Label::MyLabel, shown(s.myName));
         c_.view().setLabel(Label::EnemyLabel, shown("电脑"));
     } else {
@@ -361,7 +361,7 @@ void GameFlow::KaiZhanBtnClick() {
     s.startPosition = boardString(s.board);
     if (firstMover) {
         s.sideToMove = *firstMover;
-        if (s.versusComputer) setComputerSide(computerColour());
+        if (s.mode.versusComputer()) setComputerSide(computerColour());
         else c_.view().setControlEnabled(Control::DrawItem, false);
         // Black plays from the top: the player's panel goes up with it.
         if (s.mySide == kBlack && !s.myPanelUpper) {
@@ -369,7 +369,7 @@ void GameFlow::KaiZhanBtnClick() {
             c_.view().setMyPanelUpper(true);
         }
         redraw(false);
-    } else if (s.versusComputer) {
+    } else if (s.mode.versusComputer()) {
         setComputerSide(computerColour());
         s.sideToMove = kRed;
         redraw(false);
@@ -388,13 +388,11 @@ void GameFlow::DirectFightClick() {
     // down; its result must not land in the new game.
     if (!s.computerIdle) c_.computer().abandonSearch();
     c_.network().leave();
-    if (s.demoMode) c_.demo().stop();
+    if (s.mode.demonstration()) c_.demo().stop();
     s.mySide = kRed;
-    s.versusComputer = true;
-    s.sameMachine = s.networkMode = s.networkStarted = false;
-    s.rankedGame = false;
-    s.studyMode = s.guessMode = false;
-    s.setupMode = false;
+    s.mode.setOpponent(Opponent::Computer);
+    s.networkStarted = false;
+    s.mode.enter(Activity::Play);
     s.board.setInitial();
     s.shownTransform = kIdentity;
     s.startPosition = boardString(s.board);
@@ -437,8 +435,8 @@ void GameFlow::setLevel(int level, bool writeNotice) {
 bool GameFlow::levelMenuActs(int level) const {
     const GameState& s = c_.mutableState();
     // The demonstration keeps its own limits.
-    if (s.rankedGame || s.startEnabled || s.demoMode) return false;
-    if (level >= kZhongJi) return s.versusComputer;
+    if (s.mode.ranked() || s.startEnabled || s.mode.demonstration()) return false;
+    if (level >= kZhongJi) return s.mode.versusComputer();
     return true;
 }
 
@@ -454,13 +452,13 @@ void GameFlow::levelClick(int level) {
 
 void GameFlow::levelStep(int step) {
     const GameState& s = c_.mutableState();
-    if (!s.versusComputer || s.rankedGame || s.startEnabled || s.dialogLevel == kZiYouJi) return;
+    if (!s.mode.versusComputer() || s.mode.ranked() || s.startEnabled || s.dialogLevel == kZiYouJi) return;
     setLevel(std::clamp(s.dialogLevel + step, kRuMen, kGaoJi));
 }
 
 void GameFlow::LeftRightBtnClick() {
     GameState& s = c_.mutableState();
-    if (s.networkMode) {
+    if (s.mode.network()) {
         notice("网络对战时禁止交换！");
         return;
     }
@@ -473,7 +471,7 @@ void GameFlow::LeftRightBtnClick() {
 
 void GameFlow::UpDownBtnClick() {
     GameState& s = c_.mutableState();
-    if (s.networkMode) {
+    if (s.mode.network()) {
         notice("网络对战时禁止交换！");
         return;
     }

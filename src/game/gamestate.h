@@ -10,6 +10,7 @@
 #include "engine/levels.h"
 #include "engine/thinkstate.h"
 #include "game/interfacesettings.h"
+#include "game/model/gamemode.h"
 #include "rules/engineboard.h"
 #include "rules/gamehistory.h"
 
@@ -32,16 +33,10 @@ struct GameState {
 
     std::uint8_t mySide = kRed;
     std::uint8_t sideToMove = kRed;
-    bool versusComputer = false;
-    bool sameMachine = false;
-    bool networkMode = false;
+    // What the board is doing and who answers the local user's moves.
+    GameMode mode;
     bool networkStarted = false;
-    bool studyMode = false;
-    bool guessMode = false;
-    bool setupMode = false;
     bool setupDone = false;
-    bool rankedGame = false;
-    bool demoMode = false;
     bool inGame = false;
     bool choicePending = false;
     bool computerIdle = true;

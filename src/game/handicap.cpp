@@ -9,17 +9,17 @@ bool Handicap::offers(Square square) const {
     if (!isSquare(square) || s.board.isEmpty(square)) return false;
     // Against the computer or at one machine any piece may be given;
     // otherwise only the player's own, the colour of the lower palace.
-    return s.versusComputer || s.sameMachine ||
+    return s.mode.versusComputer() || s.mode.sameMachine() ||
            s.board.colours[square] == lowerPalaceGeneralColour(s.board);
 }
 
 bool Handicap::possible() const {
     const GameState& s = c_.state();
-    if (s.inGame || s.studyMode || s.guessMode || s.setupMode || s.demoMode || s.rankedGame) {
+    if (s.inGame || s.mode.study() || s.mode.guess() || s.mode.setup() || s.mode.demonstration() || s.mode.ranked()) {
         return false;
     }
-    if (s.sameMachine) return s.startEnabled;
-    return s.versusComputer || s.networkMode;
+    if (s.mode.sameMachine()) return s.startEnabled;
+    return s.mode.versusComputer() || s.mode.network();
 }
 
 void Handicap::RangZiClick() {
@@ -49,7 +49,7 @@ void Handicap::NewRAndBClick() {
     c_.flow().putBack();
     s.handicapCode.clear();
     fillHalf(s.board, true, s.mySide);
-    if (s.sameMachine || s.versusComputer) fillHalf(s.board, false, opponent(s.mySide));
+    if (s.mode.sameMachine() || s.mode.versusComputer()) fillHalf(s.board, false, opponent(s.mySide));
     c_.flow().redraw(false);
     c_.network().sendPositionUpdate();
     c_.view().setControlEnabled(Control::RangZiRedo, false);

@@ -500,7 +500,7 @@ void Negotiations::setupAnswered(bool yes) {
 void Negotiations::setupStart() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (s.setupMode) {
+    if (s.mode.setup()) {
         if (!c_.setup().valid()) {
             view.showMessage(shown("摆局不对,老将不能照面或被捉！"));
             return;

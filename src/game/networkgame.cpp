@@ -72,10 +72,12 @@ void NetworkGame::startRole(NetworkRole role, const QString& name,
     // Whatever was played before is given up: a network game is the only
     // game on the board.
     c_.computer().abandonSearch();
-    s.versusComputer = s.sameMachine = s.rankedGame = s.demoMode = false;
-    s.studyMode = s.guessMode = s.setupMode = s.choicePending = false;
+    s.mode.dropOpponent({Opponent::Computer, Opponent::SameMachine});
+    s.mode.enter(Activity::Play);
+    s.choicePending = false;
     closeEndpoints(true);
-    s.networkMode = s.networkStarted = false;
+    s.mode.dropOpponent(Opponent::NetworkPeer);
+    s.networkStarted = false;
     watcherMode_ = false;
     opponentName_.clear();
     watcherName_.clear();
@@ -212,7 +214,7 @@ void NetworkGame::finishRoleStart() {
     if (!awaitingPeer_) return;
     awaitingPeer_ = false;
     view.closeWaiting();
-    if (!s.networkMode) {
+    if (!s.mode.network()) {
         closeEndpoints(false);
         watcherMode_ = false;
         view.setControlEnabled(Control::NewGame, true);
@@ -225,7 +227,8 @@ void NetworkGame::finishRoleStart() {
     s.shownTransform = shownTransformOf(s.board);
     c_.flow().redraw(false);
     view.clearMoveList();
-    s.guessMode = s.studyMode = s.choicePending = false;
+    s.mode.leave({Activity::Guess, Activity::Study});
+    s.choicePending = false;
     view.setControlEnabled(Control::BookMenus, false);
     for (Control control :
          {Control::ReadLabel, Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
@@ -260,7 +263,7 @@ void NetworkGame::shutDown() {
 // ------------------------------------------------------------ sending
 
 void NetworkGame::sendToOpponent(const QByteArray& message) {
-    if (!c_.state().networkMode) return;
+    if (!c_.state().mode.network()) return;
     if (ServerSocket1.isListening()) {
         if (!peers_.empty() && peers_.front().socket) peers_.front().socket->send(message);
     } else {
@@ -278,7 +281,7 @@ void NetworkGame::sendToWatchers(const QByteArray& message, const PeerConnection
 }
 
 bool NetworkGame::peerGone() const {
-    if (!c_.state().networkMode) return true;
+    if (!c_.state().mode.network()) return true;
     if (ServerSocket1.isListening()) {
         return peers_.empty() || !peers_.front().socket || !peers_.front().socket->isConnected();
     }
@@ -340,7 +343,7 @@ void NetworkGame::hostRead(PeerConnection* connection, const QByteArray& text) {
 void NetworkGame::admitChallenger(PeerConnection* connection, const QString& name) {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (s.networkMode) {
+    if (s.mode.network()) {
         connection->send(encodeMessage(MessageKind::HaveOne));
         ServerSocket1.drop(connection);
         return;
@@ -348,7 +351,7 @@ void NetworkGame::admitChallenger(PeerConnection* connection, const QString& nam
     opponentName_ = name;
     notice(quoted(name) + QStringLiteral("加入！"));
     peers_.push_back({connection, connection, connection->peerAddress(), name});
-    s.networkMode = true;
+    s.mode.setOpponent(Opponent::NetworkPeer);
     view.setLabel(Label::EnemyLabel, name, LabelColour::Unchanged);
     view.setPicture(Panel::Enemy, Picture::Person);
     view.setPicture(Panel::Mine, Picture::Person);
@@ -359,7 +362,7 @@ void NetworkGame::admitChallenger(PeerConnection* connection, const QString& nam
 
 void NetworkGame::admitWatcher(PeerConnection* connection, const QString& name) {
     GameState& s = c_.mutableState();
-    if (!s.networkMode) {
+    if (!s.mode.network()) {
         connection->send(encodeMessage(MessageKind::NotBegin));
         ServerSocket1.drop(connection);
         return;
@@ -380,7 +383,7 @@ void NetworkGame::ServerSocket1ClientDisconnect(const PeerConnection* connection
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     const int position = peerPosition(connection);
-    if (position < 0 || !s.networkMode) return;
+    if (position < 0 || !s.mode.network()) return;
     watcherName_ = peers_[position].name;
     if (position >= 1) {
         notice(QStringLiteral("旁观者") + quoted(watcherName_) + QStringLiteral("走了."));
@@ -396,7 +399,7 @@ void NetworkGame::ServerSocket1ClientDisconnect(const PeerConnection* connection
     view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了.")));
     sendToWatchers(encodeMessage(MessageKind::QuitCli));
     c_.negotiations().forget();
-    s.networkMode = false;
+    s.mode.dropOpponent(Opponent::NetworkPeer);
     c_.ends().gameOver(-1);
     c_.flow().gameReset(true);
     view.showPlayerPanels(false);
@@ -444,13 +447,13 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             if (watcherMode_) welcomed(payload);
             return;
         case MessageKind::Watcher:
-            if (s.networkMode) notice(quoted(peerName(payload)) + QStringLiteral("进来旁观"));
+            if (s.mode.network()) notice(quoted(peerName(payload)) + QStringLiteral("进来旁观"));
             return;
         case MessageKind::TalkWat:
-            if (s.networkMode) showRelayedWatcherLine(payload);
+            if (s.mode.network()) showRelayedWatcherLine(payload);
             return;
         case MessageKind::TalkEne:
-            if (s.networkMode)
+            if (s.mode.network())
                 view.addChatLine(plainLine(payloadText(payload)), ChatKind::Opponent);
             return;
         case MessageKind::HaveOne:
@@ -463,18 +466,18 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             c_.flow().gameReset(true);
             return;
         case MessageKind::TalkSer:
-            if (watcherMode_ && s.networkMode) {
+            if (watcherMode_ && s.mode.network()) {
                 view.addChatLine(plainLine(payloadText(payload)), ChatKind::Own);
             }
             return;
         case MessageKind::QuitWat:
-            if (s.networkMode) {
+            if (s.mode.network()) {
                 notice(QStringLiteral("旁观者") + quoted(peerName(payload)) +
                        QStringLiteral("走了。"));
             }
             return;
         case MessageKind::QuitCli:
-            if (!watcherMode_ || !s.networkMode) return;
+            if (!watcherMode_ || !s.mode.network()) return;
             notice(quoted(opponentName_) + QStringLiteral("走了。"));
             view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了。棋局结束。")));
             c_.flow().gameReset(true);
@@ -482,14 +485,14 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             view.setControlEnabled(Control::EndBtn, false);
             return;
         case MessageKind::QuitSer:
-            if (!watcherMode_ || !s.networkMode) return;
+            if (!watcherMode_ || !s.mode.network()) return;
             notice(quoted(ownName_) + QStringLiteral("走了。"));
-            s.networkMode = false;
+            s.mode.dropOpponent(Opponent::NetworkPeer);
             c_.flow().gameReset(true);
             view.setControlEnabled(Control::EndBtn, false);
             return;
         case MessageKind::ToWQiMian:
-            if (watcherMode_ && s.networkMode && applyPositionUpdate(payload)) {
+            if (watcherMode_ && s.mode.network() && applyPositionUpdate(payload)) {
                 c_.flow().redraw(true);
             }
             return;
@@ -516,7 +519,7 @@ void NetworkGame::serverGreeting(const QString& name) {
     view.showPlayerPanels(true);
     showNames();
     notice(quoted(name) + QStringLiteral("已在."));
-    s.networkMode = true;
+    s.mode.setOpponent(Opponent::NetworkPeer);
     finishRoleStart();
 }
 
@@ -527,7 +530,7 @@ void NetworkGame::welcomed(const QByteArray& payload) {
     const QByteArrayView position = QByteArrayView(payload).sliced(separator + 1);
     if (!positionUpdateValid(position)) return;
     notice(QStringLiteral("自己") + quoted(watcherName_) + QStringLiteral("进来旁观."));
-    s.networkMode = true;
+    s.mode.setOpponent(Opponent::NetworkPeer);
     opponentName_ = peerName(QByteArrayView(payload).first(separator));
     c_.view().setLabel(Label::EnemyLabel, opponentName_, LabelColour::Unchanged);
     c_.view().setPicture(Panel::Enemy, Picture::Person);
@@ -541,13 +544,13 @@ void NetworkGame::welcomed(const QByteArray& payload) {
 void NetworkGame::ClientSocket1Disconnect() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (s.networkMode && !watcherMode_) {
+    if (s.mode.network() && !watcherMode_) {
         if (s.settings.soundOn) view.playSound(Sound::End);
         view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了.")));
         notice(quoted(opponentName_) + QStringLiteral("退出了."));
     }
     c_.negotiations().forget();
-    s.networkMode = false;
+    s.mode.dropOpponent(Opponent::NetworkPeer);
     watcherMode_ = false;
     c_.ends().gameOver(-1);
     opponentName_.clear();
@@ -560,7 +563,7 @@ void NetworkGame::ClientSocket1Disconnect() {
 
 void NetworkGame::gameMessage(const Message& message) {
     const GameState& s = c_.state();
-    if (!s.networkMode || watcherMode_) return;
+    if (!s.mode.network() || watcherMode_) return;
     if (message.kind == MessageKind::Move) {
         moveReceived(message.payload);
         return;

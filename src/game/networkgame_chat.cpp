@@ -8,7 +8,7 @@ namespace tamsel {
 
 void NetworkGame::TalkComboSend(const QString& text) {
     const GameState& s = c_.state();
-    if (!s.networkMode) return;
+    if (!s.mode.network()) return;
     const QString line = neutralisedFreeText(text);
     if (watcherMode_) {
         ClientSocket1.send(encodeMessage(MessageKind::TalkWat, line));

@@ -25,7 +25,7 @@ bool isDigit(char c) {
 void NetworkGame::localMoveMade(Square from, Square to, bool gaveCheck) {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (!s.networkMode || !s.inGame) return;
+    if (!s.mode.network() || !s.inGame) return;
     s.sideToMove = opponent(s.mySide);
     s.iconPhase = 0;
     view.setIconImage(0);

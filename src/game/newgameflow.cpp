@@ -54,9 +54,9 @@ void NewGameFlow::clearForNewGame() {
     c_.ranked().storeUnfinished();
     if (!s.computerIdle) c_.computer().abandonSearch();
     c_.network().leave();
-    s.rankedGame = false;
-    s.versusComputer = s.sameMachine = s.networkMode = s.networkStarted = false;
-    s.guessMode = s.setupMode = s.setupDone = s.demoMode = false;
+    s.mode.setOpponent(Opponent::Nobody);
+    s.mode.leave({Activity::Ranked, Activity::Guess, Activity::Setup, Activity::Demonstration});
+    s.networkStarted = s.setupDone = false;
     s.swapRestart = false;
     s.takeBackTag = 0;
     s.predictedOrigin = kNoPrediction;
@@ -81,7 +81,7 @@ bool NewGameFlow::versusComputer(const NewGameChoice& choice) {
     flow.setComputerSide(kBlack);
     const QString name = c_.profiles().current().name;
     s.myName = name.isEmpty() ? QStringLiteral("自己") : name;
-    s.rankedGame = choice.ranked;
+    if (choice.ranked) s.mode.enter(Activity::Ranked);
     view.setLabel(Label::MyLabel, shown(s.myName));
     view.setPicture(Panel::Enemy, Picture::Computer);
     view.setPicture(Panel::Mine, Picture::Person);
@@ -98,7 +98,7 @@ bool NewGameFlow::versusComputer(const NewGameChoice& choice) {
     }
     s.mySide = kRed;
     fillHalf(s.board, false, kBlack);
-    s.versusComputer = true;
+    s.mode.setOpponent(Opponent::Computer);
     s.sideToMove = kRed;
     s.startEnabled = true;
     view.setControlEnabled(Control::KaiZhanBtn, true);
@@ -117,7 +117,7 @@ void NewGameFlow::networkGame(NetworkRole role) {
 void NewGameFlow::prepared() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (!(s.networkMode || s.sameMachine || s.versusComputer)) {
+    if (!(s.mode.network() || s.mode.sameMachine() || s.mode.versusComputer())) {
         view.setControlEnabled(Control::NewGame, true);
         if (s.settings.soundOn) view.playSound(Sound::End);
         return;
@@ -126,10 +126,11 @@ void NewGameFlow::prepared() {
     fillHalf(s.board, true, s.mySide);
     c_.flow().redraw(false);
     view.clearMoveList();
-    s.guessMode = s.studyMode = s.choicePending = false;
+    s.mode.leave({Activity::Guess, Activity::Study});
+    s.choicePending = false;
     view.setControlEnabled(Control::BookMenus, false);
-    view.setControlEnabled(Control::RestoreQiJu, !s.rankedGame);
-    view.setControlEnabled(Control::BaiJu, !s.rankedGame);
+    view.setControlEnabled(Control::RestoreQiJu, !s.mode.ranked());
+    view.setControlEnabled(Control::BaiJu, !s.mode.ranked());
     for (Control control : {Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
         view.setControlEnabled(control, false);
     }
@@ -140,7 +141,7 @@ void NewGameFlow::cancelled() {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     view.clearChat();
-    if (s.studyMode) {
+    if (s.mode.study()) {
         view.addChatLine(shown("棋谱研究"), ChatKind::Heading);
         c_.flow().notice("可自己走试试！");
         c_.flow().notice("可随时转到人机对战测试自己的想法!");

@@ -24,7 +24,7 @@ bool PlayerCommands::takeBackOnePly() {
     const int n = s.history.count;
     if (n == 0) return false;
     const HistoryRecord rec = s.history.records[n - 1];
-    if (s.studyMode && rec.extra != 0) return false;
+    if (s.mode.study() && rec.extra != 0) return false;
     s.sideToMove = opponent(s.sideToMove);
     s.history.count = static_cast<std::int16_t>(n - 1);
     const Square from = transformSquare(rec.origin, s.shownTransform);
@@ -36,7 +36,7 @@ bool PlayerCommands::takeBackOnePly() {
     } else {
         s.board.remove(to);
     }
-    if (!s.studyMode) {
+    if (!s.mode.study()) {
         c_.view().removeLastMoveLine();
         c_.view().selectLastMoveLine();
     }
@@ -49,12 +49,12 @@ void PlayerCommands::RepentBtnClick() {
     GameView& view = c_.view();
     c_.flow().putBack();
     // Nothing of the demonstration's is the player's to take back.
-    if (s.history.count == 0 || s.demoMode) return;
+    if (s.history.count == 0 || s.mode.demonstration()) return;
     // A user's fifty ranked take-backs are used up (the button is already
     // disabled; this also holds for any other way in).
-    if (s.rankedGame && !c_.ranked().takeBackAllowed()) return;
+    if (s.mode.ranked() && !c_.ranked().takeBackAllowed()) return;
     if (!s.chessTimerEnabled) c_.setChessTimerEnabled(true);
-    if (s.networkMode) {
+    if (s.mode.network()) {
         // Taken back only when the opponent agrees.
         if (!s.inGame || !s.networkStarted) return;
         c_.negotiations().askTakeBack();
@@ -69,9 +69,9 @@ void PlayerCommands::RepentBtnClick() {
         s.predictedOrigin = kNoPrediction;
     }
     view.clearChat();
-    if (s.sameMachine) c_.flow().notice("同机对战状态！");
-    if (s.versusComputer) view.addChatLine(c_.flow().levelNotice(), ChatKind::Notice);
-    if (!s.sameMachine && !s.versusComputer) return;
+    if (s.mode.sameMachine()) c_.flow().notice("同机对战状态！");
+    if (s.mode.versusComputer()) view.addChatLine(c_.flow().levelNotice(), ChatKind::Notice);
+    if (!s.mode.sameMachine() && !s.mode.versusComputer()) return;
 
     s.repentCooldown = 0;
     if (s.sideToMove == kNobody) {
@@ -79,7 +79,7 @@ void PlayerCommands::RepentBtnClick() {
         s.sideToMove = opponent(s.board.colours[to]);
     }
     const bool computersPly = takeBackOnePly();
-    if (s.sameMachine) {
+    if (s.mode.sameMachine()) {
         s.mySide = s.sideToMove;
     } else {
         if (computersPly) takeBackOnePly();
@@ -87,7 +87,7 @@ void PlayerCommands::RepentBtnClick() {
         c_.ranked().tookBack();
     }
     c_.flow().redraw(true);
-    if (s.versusComputer && s.sideToMove == opponent(s.mySide) && s.computerIdle) {
+    if (s.mode.versusComputer() && s.sideToMove == opponent(s.mySide) && s.computerIdle) {
         c_.computer().startThinking(s.sideToMove);
     }
 }
@@ -102,24 +102,24 @@ void PlayerCommands::sideButton(int colourValue) {
     bool& down = colour == kRed ? s.redBtnDown : s.blackBtnDown;
     // Swapping sides with a network opponent is negotiated. The
     // demonstration's sides are the computer's.
-    if (s.demoMode) {
+    if (s.mode.demonstration()) {
         view.setControlChecked(button, down);
         view.setControlChecked(item, down);
         return;
     }
-    if (s.networkMode) {
+    if (s.mode.network()) {
         c_.negotiations().sidePressed(colour);
         return;
     }
 
-    if (s.mySide != colour && !s.sameMachine) {
+    if (s.mySide != colour && !s.mode.sameMachine()) {
         // The computer plays this colour: the press hands it back.
-        if (s.studyMode && s.versusComputer) {
+        if (s.mode.study() && s.mode.versusComputer()) {
             view.setControlChecked(button, true);
             view.setControlChecked(item, true);
             return;
         }
-        if (s.rankedGame) {
+        if (s.mode.ranked()) {
             view.setControlChecked(button, down);
             view.showMessage(shown("段位赛不能交换!"));
             return;
@@ -131,8 +131,7 @@ void PlayerCommands::sideButton(int colourValue) {
         down = false;
         view.setControlChecked(button, false);
         view.setControlChecked(item, false);
-        if (!s.studyMode) s.sameMachine = true;
-        s.versusComputer = false;
+        s.mode.setOpponent(s.mode.study() ? Opponent::Nobody : Opponent::SameMachine);
         view.setLabel(Label::EnemyLabel, shown("隐者"));
         view.setPicture(Panel::Enemy, Picture::Person);
         if (!s.computerIdle) {
@@ -144,7 +143,7 @@ void PlayerCommands::sideButton(int colourValue) {
 
     // The computer takes this colour. A refused swap in a ranked game
     // leaves both buttons as they were: the computer keeps its colour.
-    if (s.rankedGame) {
+    if (s.mode.ranked()) {
         view.setControlChecked(button, down);
         view.showMessage(shown("段位赛不能交换!"));
         return;
@@ -154,11 +153,11 @@ void PlayerCommands::sideButton(int colourValue) {
     (colour == kRed ? s.blackBtnDown : s.redBtnDown) = false;
     view.setControlChecked(otherButton, false);
     view.setControlChecked(otherItem, false);
-    if (!bothGenerals(s.board) || s.setupMode) {
+    if (!bothGenerals(s.board) || s.mode.setup()) {
         view.setControlChecked(button, down);
         return;
     }
-    if (s.studyMode && s.choicePending) {
+    if (s.mode.study() && s.choicePending) {
         view.setControlChecked(button, down);
         view.showMessage(shown("当前不能让计算机思考!"));
         return;
@@ -166,8 +165,7 @@ void PlayerCommands::sideButton(int colourValue) {
     down = true;
     view.setControlChecked(button, true);
     view.setControlChecked(item, true);
-    s.sameMachine = false;
-    s.versusComputer = true;
+    s.mode.setOpponent(Opponent::Computer);
     view.setLabel(Label::EnemyLabel, shown("电脑"),
                   colour == kRed ? LabelColour::Red : LabelColour::Black);
     view.setLabelColour(Label::MyLabel, colour == kRed ? LabelColour::Black : LabelColour::Red);
@@ -175,7 +173,7 @@ void PlayerCommands::sideButton(int colourValue) {
     view.setPicture(Panel::Enemy, Picture::Computer);
     s.mySide = opponent(colour);
 
-    if (!s.inGame && !s.studyMode) {
+    if (!s.inGame && !s.mode.study()) {
         transformBoard(s.board, kHalfTurn);
         s.shownTransform = s.shownTransform == kHalfTurn ? kIdentity : kHalfTurn;
         flow.redraw(true);
@@ -186,7 +184,7 @@ void PlayerCommands::sideButton(int colourValue) {
         c_.computer().abandonSearch();
         s.swapRestart = true;
     } else if (s.sideToMove == colour) {
-        if (s.studyMode) flow.setLevel(kChuJi, false);
+        if (s.mode.study()) flow.setLevel(kChuJi, false);
         c_.computer().startThinking(colour);
     }
     const bool enemyShowedColour = s.myPanelRed != (colour == kRed);
@@ -199,7 +197,7 @@ void PlayerCommands::sideButton(int colourValue) {
         }
     }
     s.myPanelRed = colour != kRed;
-    if (s.studyMode) {
+    if (s.mode.study()) {
         flow.gameStarted();
         flow.notice("“结束”按钮可返回到棋谱!");
     }

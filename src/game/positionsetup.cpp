@@ -35,9 +35,9 @@ EngineBoard canonicalOf(const GameState& s) {
 
 void PositionSetup::BaiJuClick() {
     const GameState& s = c_.state();
-    if (s.choicePending || s.setupMode || s.inGame || s.demoMode) return;
+    if (s.choicePending || s.mode.setup() || s.inGame || s.mode.demonstration()) return;
     // Setting up in a network game is asked of the peer first.
-    if (s.networkMode) {
+    if (s.mode.network()) {
         c_.askNetworkSetup();
         return;
     }
@@ -51,14 +51,14 @@ void PositionSetup::prepareComputerGame() {
     GameState& s = c_.mutableState();
     GameView& v = c_.view();
     GameFlow& flow = c_.flow();
-    s.studyMode = s.guessMode = false;
+    s.mode.leave({Activity::Study, Activity::Guess});
     c_.study().leave();
     for (Control control :
          {Control::ReadLabel, Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
         v.setControlEnabled(control, false);
     }
-    s.versusComputer = true;
-    s.sameMachine = s.rankedGame = false;
+    s.mode.setOpponent(Opponent::Computer);
+    s.mode.leave(Activity::Ranked);
     // Setup gives red to the player; the computer takes the other colour.
     s.mySide = kRed;
     v.setPicture(Panel::Mine, Picture::Person);
@@ -77,7 +77,8 @@ void PositionSetup::prepareComputerGame() {
 void PositionSetup::begin() {
     GameState& s = c_.mutableState();
     GameView& v = c_.view();
-    s.setupMode = s.setupDone = true;
+    s.mode.enter(Activity::Setup);
+    s.setupDone = true;
     s.mySide = kRed;
     s.board.clear();
     s.shownTransform = kIdentity;
@@ -104,7 +105,7 @@ void PositionSetup::begin() {
 void PositionSetup::place(PieceKind kind, Colour colour) {
     GameState& s = c_.mutableState();
     const Square square = s.selectedSquare;
-    if (!s.setupMode || !isSquare(square) || !s.board.isEmpty(square)) return;
+    if (!s.mode.setup() || !isSquare(square) || !s.board.isEmpty(square)) return;
     // There is always exactly one general of each colour.
     if (kind >= kGeneral || (colour != kRed && colour != kBlack)) return;
     if (s.counts.of(colour, kind) >= maxCount(kind)) return;
@@ -139,16 +140,16 @@ void PositionSetup::PasteFenClick() {
         v.showMessage(shown("粘贴的局面不能摆:") + QStringLiteral("\n") + shown(reason));
     };
     // The peer of a network game would not see a position set from outside.
-    if (s.networkMode) return refuse("联机对战时不能粘贴局面");
+    if (s.mode.network()) return refuse("联机对战时不能粘贴局面");
     if (!parseFen(text, board, side)) return refuse(kNotFen);
     // The rules of setup: counts, the points each kind may stand on, and the
     // test the start makes (black's general not attacked).
     if (!positionCanArise(board, side)) return refuse(kCannotArise);
     if (colourInCheck(board, kBlack)) return refuse(kRefused);
-    if (!s.setupMode) {
+    if (!s.mode.setup()) {
         BaiJuClick();
         // Refused (a choice pending, a game on) or asked of the peer first.
-        if (!s.setupMode) return;
+        if (!s.mode.setup()) return;
     }
     c_.flow().putBack();
     s.board = board;
@@ -160,7 +161,7 @@ void PositionSetup::PasteFenClick() {
 
 void PositionSetup::N9Click() {
     GameState& s = c_.mutableState();
-    if (!s.setupMode) return;
+    if (!s.mode.setup()) return;
     c_.flow().putBack();
     const Square square = s.selectedSquare;
     if (isSquare(square) && !s.board.isEmpty(square) && s.board.kinds[square] != kGeneral) {
@@ -172,7 +173,7 @@ void PositionSetup::N9Click() {
 
 void PositionSetup::N11Click() {
     GameState& s = c_.mutableState();
-    if (!s.setupMode) return;
+    if (!s.mode.setup()) return;
     c_.flow().putBack();
     fillHalf(s.board, true, kRed);
     fillHalf(s.board, false, kBlack);
@@ -182,7 +183,7 @@ void PositionSetup::N11Click() {
 
 void PositionSetup::BaiJuReadClick() {
     GameState& s = c_.mutableState();
-    if (!s.setupMode) return;
+    if (!s.mode.setup()) return;
     c_.flow().putBack();
     const EngineBoard before = s.board;
     const int transform = s.shownTransform;
@@ -210,7 +211,7 @@ void PositionSetup::BaiJuReadClick() {
 
 void PositionSetup::N10Click() {
     GameState& s = c_.mutableState();
-    if (!s.setupMode) return;
+    if (!s.mode.setup()) return;
     c_.flow().putBack();
     s.startPosition = boardString(s.board);
     c_.files().SaveClick();
@@ -221,7 +222,7 @@ void PositionSetup::drop(Square from, Square to) {
     if (!isSquare(from) || !isSquare(to) || s.board.isEmpty(from)) return;
     // No computer to give red to in a network game.
     if (s.board.kinds[from] == kGeneral && s.board.colours[from] == kRed && from > 45 && to < 45 &&
-        !s.networkMode) {
+        !s.mode.network()) {
         generalDrag();
         return;
     }
@@ -247,8 +248,7 @@ void PositionSetup::generalDrag() {
     }
     // The drag means that the computer plays red, whatever mode setup
     // began in.
-    s.versusComputer = true;
-    s.sameMachine = false;
+    s.mode.setOpponent(Opponent::Computer);
     finish();
     transformBoard(s.board, kHalfTurn);
     s.shownTransform = kHalfTurn;
@@ -292,7 +292,7 @@ void PositionSetup::finish() {
     GameState& s = c_.mutableState();
     GameView& v = c_.view();
     GameFlow& flow = c_.flow();
-    s.setupMode = false;
+    s.mode.leave(Activity::Setup);
     v.clearChat();
     flow.notice("摆局结束,红先!");
     s.counts = countPieces(s.board);
@@ -300,10 +300,10 @@ void PositionSetup::finish() {
                             Control::SetupRead, Control::SetupSave}) {
         v.setControlEnabled(control, false);
     }
-    if (s.sameMachine) {
+    if (s.mode.sameMachine()) {
         flow.notice("同机对战状态!");
         flow.notice("可随时点击图标转换到人机对战！");
-    } else if (s.versusComputer) {
+    } else if (s.mode.versusComputer()) {
         v.addChatLine(flow.levelNotice(), ChatKind::Notice);
     }
 }

@@ -66,10 +66,9 @@ void RankedPlay::start(int level) {
     }
 
     s.mySide = colour_;
-    s.rankedGame = true;
-    s.versusComputer = true;
-    s.sameMachine = s.networkMode = s.networkStarted = false;
-    s.studyMode = s.guessMode = s.setupMode = s.setupDone = s.demoMode = false;
+    s.mode.enter(Activity::Ranked);
+    s.mode.setOpponent(Opponent::Computer);
+    s.networkStarted = s.setupDone = false;
     s.board.clear();
     fillHalf(s.board, true, colour_);
     fillHalf(s.board, false, opponent(colour_));
@@ -127,11 +126,11 @@ void RankedPlay::standingNotice() {
 }
 
 bool RankedPlay::takeBackAllowed() const {
-    return !c_.state().rankedGame || c_.profiles().users[user_].takeBackCount < kRankedTakeBacks;
+    return !c_.state().mode.ranked() || c_.profiles().users[user_].takeBackCount < kRankedTakeBacks;
 }
 
 void RankedPlay::tookBack() {
-    if (!c_.state().rankedGame) return;
+    if (!c_.state().mode.ranked()) return;
     UserProfile& user = c_.mutableProfiles().users[user_];
     if (user.takeBackCount < 255) ++user.takeBackCount;
     GameView& view = c_.view();
@@ -145,8 +144,8 @@ void RankedPlay::tookBack() {
 
 void RankedPlay::finish(RankedResult result, const char* message) {
     GameState& s = c_.mutableState();
-    if (!s.rankedGame) return;
-    s.rankedGame = false;
+    if (!s.mode.ranked()) return;
+    s.mode.leave(Activity::Ranked);
     UserProfile& user = c_.mutableProfiles().users[user_];
     const char* promotion = nullptr;
     if (s.history.count > 0) {
@@ -169,7 +168,7 @@ void RankedPlay::finish(RankedResult result, const char* message) {
 
 void RankedPlay::storeUnfinished() {
     const GameState& s = c_.state();
-    if (!s.rankedGame) return;
+    if (!s.mode.ranked()) return;
     UserProfile& user = c_.mutableProfiles().users[user_];
     const int moves = s.history.count;
     if (moves > 0 && moves <= kMaxSavedMoves) {
@@ -182,7 +181,7 @@ void RankedPlay::storeUnfinished() {
 }
 
 bool RankedPlay::storeInsteadOfFile() {
-    if (!c_.state().rankedGame) return false;
+    if (!c_.state().mode.ranked()) return false;
     storeUnfinished();
     c_.view().showMessage(shown("保存到纪录文件完毕!对战结束时根据提示才可单独存成文件。"));
     return true;

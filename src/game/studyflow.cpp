@@ -34,7 +34,7 @@ StudyFlow::StudyFlow(GameController& controller) : c_(controller) {
 
 bool StudyFlow::studying() const {
     const GameState& s = c_.state();
-    return s.studyMode || s.guessMode;
+    return s.mode.study() || s.mode.guess();
 }
 
 void StudyFlow::setRealTimer(bool on) {
@@ -87,7 +87,7 @@ void StudyFlow::BookClick(int book) {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
     if (!s.computerIdle) return;
-    if (s.versusComputer || s.sameMachine || s.networkMode) return;
+    if (s.mode.versusComputer() || s.mode.sameMachine() || s.mode.network()) return;
     const Collection* collection = library_.collection(book);
     if (!collection) return;
     releaseAutoReplay();
@@ -101,7 +101,8 @@ void StudyFlow::BookClick(int book) {
     view.showRecordTitles(titles);
     // The study of whatever was open ends with the list it came from.
     setTimer(false);
-    s.studyMode = s.guessMode = s.choicePending = false;
+    s.mode.leave({Activity::Study, Activity::Guess});
+    s.choicePending = false;
     s.history.count = 0;
     file_.reset();
     record_ = {};
@@ -115,7 +116,7 @@ void StudyFlow::BookClick(int book) {
 
 void StudyFlow::QiJuListBoxDblClick(int index) {
     const GameState& s = c_.state();
-    if (s.versusComputer || s.sameMachine || s.networkMode) return;
+    if (s.mode.versusComputer() || s.mode.sameMachine() || s.mode.network()) return;
     const Collection* collection = library_.collection(book_);
     if (!collection || index < 0 || index > collection->lastId - collection->firstId) return;
     openRecord(index, collection->firstId + index);
@@ -123,14 +124,14 @@ void StudyFlow::QiJuListBoxDblClick(int index) {
 
 std::optional<GameTree> StudyFlow::studiedGame() const {
     const GameState& s = c_.state();
-    if (s.studyMode && tree_) return *tree_;
-    if (s.studyMode && !record_.isTree() && !record_.empty()) {
+    if (s.mode.study() && tree_) return *tree_;
+    if (s.mode.study() && !record_.isTree() && !record_.empty()) {
         RecordReadResult read = readRecordTree(record_.text());
         if (!read.ok()) return std::nullopt;
         read.tree.tags.emplace_back("Title", titleLine_.toStdString());
         return std::move(read.tree);
     }
-    if (s.guessMode && file_) {
+    if (s.mode.guess() && file_) {
         GameTree tree;
         tree.start = file_->board;
         transformBoard(tree.start, file_->transform);
@@ -154,8 +155,7 @@ void StudyFlow::beginRecord(StudyRecord record, const QString& title) {
     GameView& view = c_.view();
     GameFlow& flow = c_.flow();
     setTimer(false);
-    s.studyMode = true;
-    s.guessMode = false;
+    s.mode.enter(Activity::Study);
     s.mySide = kRed;
     s.choicePending = false;
     faulty_ = false;
@@ -249,15 +249,14 @@ void StudyFlow::ReadLabelClick() {
     s.board.clear();
     flow.gameReset(true);
     view.setControlEnabled(Control::EndBtn, false);
-    s.studyMode = false;
-    s.guessMode = true;
+    s.mode.enter(Activity::Guess);
     view.setControlEnabled(Control::Save, true);
     view.setControlEnabled(Control::SaveAs, true);
     view.clearMoveList();
     book_ = 0;
     tree_.reset();
     if (tree) {
-        s.guessMode = false;
+        s.mode.leave(Activity::Guess);
         QString title = QFileInfo(name).completeBaseName();
         for (const auto& [tag, value] : tree->tags) {
             if ((tag == "Title" || tag == "Event") && !value.empty()) {
@@ -276,7 +275,7 @@ void StudyFlow::ReadLabelClick() {
     if (text) content = parseGameFile(*text);
     if (!content || content->moves.size() > static_cast<std::size_t>(kMaxHistory)) {
         // A broken file is refused whole rather than stepped into.
-        s.guessMode = false;
+        s.mode.leave(Activity::Guess);
         c_.files().fileError();
         view.setControlEnabled(Control::NextLabel, false);
         view.setControlEnabled(Control::BackLabel, false);
@@ -413,11 +412,11 @@ RecordStep StudyFlow::analyse() {
 }
 
 void StudyFlow::NextLabelClick() {
-    if (c_.state().guessMode) {
+    if (c_.state().mode.guess()) {
         nextFileMove();
         return;
     }
-    if (c_.state().studyMode) nextRecordMove();
+    if (c_.state().mode.study()) nextRecordMove();
 }
 
 void StudyFlow::nextRecordMove() {
@@ -498,7 +497,7 @@ void StudyFlow::offerChoice(const RecordStep& step) {
 void StudyFlow::ChoiceButtonClick(int index) {
     GameState& s = c_.mutableState();
     GameView& view = c_.view();
-    if (!s.studyMode || !s.choicePending || index < 0 || index >= choice_.count) return;
+    if (!s.mode.study() || !s.choicePending || index < 0 || index >= choice_.count) return;
     position_ = choice_.starts[index];
     NextLabelClick();
     s.choicePending = false;
@@ -523,7 +522,7 @@ void StudyFlow::QiJuTimerTimer() {
         return;
     }
     s.sideToMove = autoReplay_ ? kBlack : kRed;
-    if (s.guessMode) {
+    if (s.mode.guess()) {
         StepStoredMove(false);
         view.setControlEnabled(Control::NextLabel, !autoReplay_);
         view.setControlEnabled(Control::BackLabel, !autoReplay_);
@@ -556,7 +555,7 @@ void StudyFlow::ZiDongClick(bool down) {
         if (s.board.colours[to] == s.mySide) QiJuTimerTimer();  // the reply is played
     }
     s.sideToMove = down ? opponent(s.mySide) : s.mySide;
-    setSideButtonsEnabled(!down && s.studyMode);
+    setSideButtonsEnabled(!down && s.mode.study());
 }
 
 void StudyFlow::releaseAutoReplay() {
@@ -586,7 +585,7 @@ void StudyFlow::BackLabelClick() {
     if (s.history.count == 0 || s.choicePending || !studying()) return;
     c_.flow().putBack();
     setTimer(false);
-    if (s.guessMode) {
+    if (s.mode.guess()) {
         const int undo = fileAtEnd() && s.history.count % 2 == 1 ? 1 : 2;
         for (int i = 0; i < undo && s.history.count > 0; ++i) {
             position_ -= 2;
@@ -629,7 +628,7 @@ void StudyFlow::userMove(Square from, Square to) {
     GameView& view = c_.view();
     GameFlow& flow = c_.flow();
     const int t = s.shownTransform;
-    if (s.guessMode) {
+    if (s.mode.guess()) {
         if (!fileAtEnd()) {
             const StoredMove& next = file_->moves[(position_ - kFirstTokenPosition) / 2];
             if (from == transformSquare(next.from, t) && to == transformSquare(next.to, t) &&
@@ -671,7 +670,7 @@ void StudyFlow::ChessImageDblClick() {
     GameView& view = c_.view();
     GameFlow& flow = c_.flow();
     const int t = s.shownTransform;
-    if (s.guessMode) {
+    if (s.mode.guess()) {
         if (fileAtEnd()) return;
         const StoredMove& next = file_->moves[(position_ - kFirstTokenPosition) / 2];
         EngineBoard canonical = s.board;
@@ -681,7 +680,7 @@ void StudyFlow::ChessImageDblClick() {
         flow.notice(MoveText(canonical, next.from, next.to));
         return;
     }
-    if (!s.studyMode || s.versusComputer) return;
+    if (!s.mode.study() || s.mode.versusComputer()) return;
     const RecordStep step = analyse();
     if (step.count == 0) return;
     view.clearChat();
@@ -732,7 +731,7 @@ void StudyFlow::leave() {
         autoReplay_ = false;
         c_.view().setControlChecked(Control::ZiDong, false);
     }
-    s.guessMode = false;
+    s.mode.leave(Activity::Guess);
     forgetText();
     book_ = 0;
     c_.files().forgetFileName();

@@ -136,7 +136,7 @@ QByteArray TChessForm::traceText() const {
     text += "\nready " +
             QByteArray::number(s.sideToMove == s.mySide && !boardView_->animating() ? 1 : 0);
     text += "\nplies " + QByteArray::number(s.history.count);
-    text += "\ndemo " + QByteArray::number(s.demoMode ? 1 : 0);
+    text += "\ndemo " + QByteArray::number(s.mode.demonstration() ? 1 : 0);
     text += "\nthinking " + QByteArray::number(s.computerIdle ? 0 : 1);
     text += "\nanimating " + QByteArray::number(boardView_->animating() ? 1 : 0);
     text += "\nasking " + QByteArray::number(asking_ ? 1 : 0);
@@ -182,7 +182,7 @@ QByteArray TChessForm::traceText() const {
     }
     text += "\nchat " + talkRichView_->lines().join(QStringLiteral(" | ")).toUtf8();
     // Where a scripted network game clicks and types.
-    text += "\nnet " + QByteArray::number(s.networkMode ? 1 : 0) + " " +
+    text += "\nnet " + QByteArray::number(s.mode.network() ? 1 : 0) + " " +
             QByteArray::number(s.networkStarted ? 1 : 0) + " " +
             QByteArray::number(s.inGame ? 1 : 0);
     const auto centre = [](const QWidget* widget) {

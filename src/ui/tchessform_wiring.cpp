@@ -190,7 +190,7 @@ void TChessForm::InterfaceSetItemClick() {
     settingsForm_->setSearchPendingQuery([this] { return !controller_->state().computerIdle; });
     settingsForm_->prepare(controller_->settings());
     // A ranked game always thinks on the player's time.
-    settingsForm_->BackThinkCheckBox->setEnabled(!controller_->state().rankedGame);
+    settingsForm_->BackThinkCheckBox->setEnabled(!controller_->state().mode.ranked());
     if (settingsForm_->openAt(pos())) applySettings(settingsForm_->chosen());
     // Cancel has put the previewed colour and size back; both paths redraw.
     controller_->redraw();

@@ -95,7 +95,7 @@ TEST_F(ControllerTest, StartsWithNoGame) {
 
 TEST_F(ControllerTest, DirectFightPlaysAgainstTheComputerOnItsThread) {
     controller->DirectFightClick();
-    EXPECT_TRUE(state().versusComputer);
+    EXPECT_TRUE(state().mode.versusComputer());
     EXPECT_TRUE(view.panelsShown);
     EXPECT_TRUE(view.chatTexts().contains("直接开战等级为初级！"));
     EXPECT_EQ(view.labels[Label::EnemyLabel], "电脑");
@@ -348,8 +348,8 @@ TEST_F(ControllerTest, HandingTheComputersColourBackDuringItsSearch) {
     move(sq("h2"), sq("e2"));
     ASSERT_TRUE(waitFor([&] { return engine.running(); }));
     controller->BlackBtnClick();
-    EXPECT_TRUE(state().sameMachine);
-    EXPECT_FALSE(state().versusComputer);
+    EXPECT_TRUE(state().mode.sameMachine());
+    EXPECT_FALSE(state().mode.versusComputer());
     EXPECT_FALSE(view.checked(Control::BlackBtn));
     EXPECT_EQ(view.labels[Label::EnemyLabel], "隐者");
     ASSERT_TRUE(waitIdle());
@@ -367,11 +367,11 @@ TEST_F(ControllerTest, HandingTheComputersColourBackDuringItsSearch) {
 TEST_F(ControllerTest, ComputerTakingTheSideToMoveStartsThinking) {
     controller->DirectFightClick();
     controller->BlackBtnClick();  // two people at one machine
-    ASSERT_TRUE(state().sameMachine);
+    ASSERT_TRUE(state().mode.sameMachine());
     move(sq("h2"), sq("e2"));
     EXPECT_EQ(state().sideToMove, kBlack);
     controller->BlackBtnClick();  // the computer takes black, which is to move
-    EXPECT_TRUE(state().versusComputer);
+    EXPECT_TRUE(state().mode.versusComputer());
     EXPECT_EQ(state().mySide, kRed);
     ASSERT_TRUE(waitFor([&] { return view.moveLines.size() == 2; }));
     ASSERT_TRUE(waitIdle());
@@ -589,10 +589,10 @@ TEST_F(ControllerTest, EndButtonAsksAndClearsTheGame) {
     controller->DirectFightClick();
     view.answers = {false};
     controller->EndBtnClick();
-    EXPECT_TRUE(state().versusComputer);
+    EXPECT_TRUE(state().mode.versusComputer());
     view.answers = {true};
     controller->EndBtnClick();
-    EXPECT_FALSE(state().versusComputer);
+    EXPECT_FALSE(state().mode.versusComputer());
     EXPECT_FALSE(view.panelsShown);
     EXPECT_TRUE(view.enabled(Control::DirectFight));
     EXPECT_EQ(view.questions.back(), "真的要退出该局?");

@@ -33,7 +33,7 @@ protected:
         view.newGameChoices.push_back(choice);
         controller->NewGameClick();
         ASSERT_TRUE(state().startEnabled);
-        ASSERT_TRUE(state().versusComputer);
+        ASSERT_TRUE(state().mode.versusComputer());
         ASSERT_FALSE(state().inGame);
         ASSERT_EQ(state().mySide, kRed);
     }

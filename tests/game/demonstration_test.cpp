@@ -43,7 +43,7 @@ protected:
     }
     // The demonstration is over and has left its board, menus and tips.
     void expectStopped() {
-        EXPECT_FALSE(state().demoMode);
+        EXPECT_FALSE(state().mode.demonstration());
         EXPECT_EQ(view.controlTexts[Control::YanShi_Change], "演示");
         EXPECT_EQ(view.chatTexts(),
                   (QStringList{"选择“新游戏”进行对战方式选择;",
@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(view.moveLines.isEmpty());
         EXPECT_EQ(state().history.count, 0);
         EXPECT_FALSE(state().inGame);
-        EXPECT_FALSE(state().versusComputer);
+        EXPECT_FALSE(state().mode.versusComputer());
         EXPECT_EQ(state().sideToMove, kNobody);
         for (Control control : {Control::EndBtn, Control::BaiJu, Control::RangZi,
                                 Control::RestoreQiJu, Control::KaiZhanBtn}) {
@@ -74,7 +74,7 @@ protected:
 TEST_F(DemonstrationTest, TheComputerPlaysBothSidesAtTheDemonstrationsLimits) {
     engine.gateThinks = true;
     controller->YanShi_ChangeClick();
-    EXPECT_TRUE(state().demoMode);
+    EXPECT_TRUE(state().mode.demonstration());
     EXPECT_TRUE(state().inGame);
     EXPECT_EQ(view.controlTexts[Control::YanShi_Change], "结束演示");
     EXPECT_EQ(view.chatTexts(),
@@ -166,13 +166,13 @@ protected:
 
 TEST_F(FromStudyTest, TheDemonstrationAndSetupEndARecordsStudy) {
     open(0);
-    ASSERT_TRUE(state().studyMode);
+    ASSERT_TRUE(state().mode.study());
     controller->ZiDongClick(true);
     ASSERT_TRUE(controller->qiJuTimerRunning());
     engine.gateThinks = true;
     controller->YanShi_ChangeClick();
-    EXPECT_TRUE(state().demoMode);
-    EXPECT_FALSE(state().studyMode);
+    EXPECT_TRUE(state().mode.demonstration());
+    EXPECT_FALSE(state().mode.study());
     EXPECT_FALSE(controller->qiJuTimerRunning());
     EXPECT_FALSE(view.checked(Control::ZiDong));
     ASSERT_TRUE(waitFor([&] { return engine.running(); }));
@@ -186,8 +186,8 @@ TEST_F(FromStudyTest, TheDemonstrationAndSetupEndARecordsStudy) {
     open(0);
     controller->ZiDongClick(true);
     controller->BaiJuClick();
-    EXPECT_TRUE(state().setupMode);
-    EXPECT_FALSE(state().studyMode);
+    EXPECT_TRUE(state().mode.setup());
+    EXPECT_FALSE(state().mode.study());
     EXPECT_FALSE(controller->qiJuTimerRunning());
     EngineBoard generals;
     generals.put(4, kGeneral, kBlack);
@@ -215,7 +215,7 @@ TEST_P(DemonstrationEndTest, AnEndRuleStopsItWithoutAQuestion) {
         endVerdict = rule.verdict;
     }
     controller->YanShi_ChangeClick();
-    ASSERT_TRUE(waitFor([&] { return !state().demoMode; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !state().mode.demonstration(); }, 20000));
     ASSERT_TRUE(waitIdle());
     const int thinks = engine.thinks;
     expectStopped();
@@ -242,7 +242,7 @@ TEST_F(DemonstrationTest, StoppedInTheMiddleOfASearchNothingLands) {
     ASSERT_TRUE(waitFor([&] { return engine.running(); }));
     controller->YanShi_ChangeClick();
     // The menu does not wait for the search.
-    EXPECT_FALSE(state().demoMode);
+    EXPECT_FALSE(state().mode.demonstration());
     ASSERT_TRUE(waitIdle());
     expectStopped();
     EXPECT_EQ(engine.thinks, 1);
@@ -253,7 +253,7 @@ TEST_F(DemonstrationTest, StoppedInTheMiddleOfASearchNothingLands) {
     ASSERT_TRUE(waitFor([&] { return engine.running(); }));
     controller->YanShi_ChangeClick();
     controller->YanShi_ChangeClick();
-    EXPECT_TRUE(state().demoMode);
+    EXPECT_TRUE(state().mode.demonstration());
     engine.gateThinks = false;
     engine.release();
     ASSERT_TRUE(waitFor([&] { return state().history.count >= 2; }));
@@ -270,8 +270,8 @@ TEST_F(DemonstrationTest, StartedWhileAGameSearchRunsTheGamesMoveNeverLands) {
     move(makeSquare(7, 7), makeSquare(7, 4));
     ASSERT_TRUE(waitFor([&] { return engine.running(); }));
     controller->YanShi_ChangeClick();
-    EXPECT_TRUE(state().demoMode);
-    EXPECT_FALSE(state().versusComputer);
+    EXPECT_TRUE(state().mode.demonstration());
+    EXPECT_FALSE(state().mode.versusComputer());
     EXPECT_EQ(state().history.count, 0);
     EngineBoard initial;
     initial.setInitial();
@@ -305,11 +305,11 @@ TEST_F(DemonstrationTest, CommandsDuringItLeaveItRunning) {
     controller->DrawItemClick();
     controller->FailItemClick();
     controller->ForceMoveBtnClick();
-    EXPECT_TRUE(state().demoMode);
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_TRUE(state().mode.demonstration());
+    EXPECT_FALSE(state().mode.setup());
     EXPECT_TRUE(state().handicapCode.isEmpty());
     EXPECT_EQ(state().mySide, kRed);
-    EXPECT_FALSE(state().versusComputer);
+    EXPECT_FALSE(state().mode.versusComputer());
     EXPECT_TRUE(view.questions.isEmpty());
     EXPECT_EQ(engine.thinks, 1);
 
@@ -320,12 +320,12 @@ TEST_F(DemonstrationTest, CommandsDuringItLeaveItRunning) {
     engine.gateThinks = false;
     engine.release();
     ASSERT_TRUE(waitFor([&] { return state().history.count >= 4; }));
-    EXPECT_TRUE(state().demoMode);
+    EXPECT_TRUE(state().mode.demonstration());
     EXPECT_EQ(engine.maxRunning, 1);
 
     // 直接开战 replaces it with a game: the computer plays black only.
     controller->DirectFightClick();
-    EXPECT_FALSE(state().demoMode);
+    EXPECT_FALSE(state().mode.demonstration());
     EXPECT_EQ(view.controlTexts[Control::YanShi_Change], "演示");
     ASSERT_TRUE(waitIdle());
     const int thinks = engine.thinks;

@@ -111,7 +111,7 @@ TEST_F(GameFiles, ContinuedGameHasTheSameBoardAndMoves) {
     controller->RestoreQiJuClick();
     EXPECT_EQ(state().board, played);
     EXPECT_EQ(view.moveLines, lines);
-    EXPECT_TRUE(state().versusComputer);
+    EXPECT_TRUE(state().mode.versusComputer());
     EXPECT_TRUE(state().inGame);
     EXPECT_EQ(state().mySide, kRed);
     EXPECT_TRUE(view.checked(Control::ChuJi));
@@ -249,8 +249,8 @@ TEST_F(GameFiles, FileStudySteppedWithRepliesAndTheUsersMoves) {
     writeFile(path("study.cnc"), bytes);
     view.files = {path("study.cnc")};
     controller->ReadLabelClick();
-    EXPECT_TRUE(state().guessMode);
-    EXPECT_FALSE(state().studyMode);
+    EXPECT_TRUE(state().mode.guess());
+    EXPECT_FALSE(state().mode.study());
     EXPECT_EQ(state().mySide, kRed);
     EXPECT_EQ(state().sideToMove, kRed);
     EXPECT_EQ(view.chatTexts(), QStringList{"棋谱读入研究!"});

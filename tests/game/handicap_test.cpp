@@ -22,12 +22,12 @@ protected:
     void prepareGameAtOneMachine() {
         controller->DirectFightClick();
         controller->BlackBtnClick();
-        ASSERT_TRUE(state().sameMachine);
+        ASSERT_TRUE(state().mode.sameMachine());
         view.answers.push_back(true);
         controller->FailItemClick();
         controller->ChessTimerTimer();
         ASSERT_TRUE(state().startEnabled);
-        ASSERT_TRUE(state().sameMachine);
+        ASSERT_TRUE(state().mode.sameMachine());
     }
 };
 

@@ -167,7 +167,7 @@ TEST_F(QuestionDuringMoveTest, EndingTheGameDiscardsTheHeldMove) {
     ASSERT_TRUE(finishedInside);
     ASSERT_TRUE(settle());
     EXPECT_EQ(view.maxWaitDepth, 1);
-    EXPECT_FALSE(state().versusComputer);
+    EXPECT_FALSE(state().mode.versusComputer());
     EXPECT_TRUE(view.moveLines.isEmpty());
     EXPECT_TRUE(view.animations.size() == 1u);  // the player's move only
     EXPECT_TRUE(state().computerIdle);

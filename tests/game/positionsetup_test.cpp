@@ -22,7 +22,7 @@ class SetupTest : public ControllerHarness {
 protected:
     void enterSetup() {
         controller->BaiJuClick();
-        ASSERT_TRUE(state().setupMode);
+        ASSERT_TRUE(state().mode.setup());
     }
     // Right press on the square, then the piece's item of the menu it opened.
     void place(Square s, PieceKind kind, Colour colour) {
@@ -67,9 +67,9 @@ protected:
 
 TEST_F(SetupTest, EnteringWithNoGamePreparesOneAgainstTheComputerWithTheGeneralsAlone) {
     controller->BaiJuClick();
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
     EXPECT_TRUE(state().setupDone);
-    EXPECT_TRUE(state().versusComputer);
+    EXPECT_TRUE(state().mode.versusComputer());
     EXPECT_EQ(state().mySide, kRed);
     EXPECT_TRUE(view.panelsShown);
     EXPECT_EQ(view.pictures[Panel::Enemy], Picture::Computer);
@@ -191,7 +191,7 @@ TEST_F(SetupTest, PositionsAreReadFromAndSavedToGameFiles) {
     QFile saved(folder.filePath("mine.cnc"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().toStdString(), boardString(state().board) + "END.140");
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
 
     // A finished game's position without red's general is refused.
     EngineBoard noGeneral;
@@ -270,7 +270,7 @@ TEST_F(SetupTest, StartRefusesFacingGeneralsAndAsksWhoMovesFirst) {
     controller->KaiZhanBtnClick();
     EXPECT_EQ(view.messages, QStringList{"摆局不对,老将不能照面或被捉！"});
     EXPECT_TRUE(view.questions.isEmpty());
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
     EXPECT_FALSE(state().inGame);
 
     place(40, kHorse, kRed);  // between the generals
@@ -278,7 +278,7 @@ TEST_F(SetupTest, StartRefusesFacingGeneralsAndAsksWhoMovesFirst) {
     view.answers.push_back(true);  // 红先
     controller->KaiZhanBtnClick();
     EXPECT_EQ(view.questions, QStringList{"请决定哪方先走："});
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_FALSE(state().mode.setup());
     EXPECT_TRUE(state().setupDone);
     EXPECT_TRUE(state().inGame);
     EXPECT_EQ(state().mySide, kRed);
@@ -329,7 +329,7 @@ TEST_F(SetupTest, BlackFirstIsRefusedWhileRedsGeneralIsAttacked) {
     view.answers.push_back(false);
     controller->KaiZhanBtnClick();
     EXPECT_EQ(view.messages, QStringList{"摆局不对,老将不能照面或被捉！"});
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
     EXPECT_FALSE(state().inGame);
     // With red to move the check is red's to answer.
     view.answers.push_back(true);
@@ -343,7 +343,7 @@ TEST_F(SetupTest, DraggingTheRedGeneralAcrossTheRiverGivesRedToTheComputer) {
     // Facing generals: refused, nothing moves.
     move(85, 13);
     EXPECT_EQ(view.messages, QStringList{"摆局不对,老将不能照面或被捉！"});
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
     EXPECT_TRUE(holds(85, kGeneral, kRed));
     EXPECT_EQ(engine.thinks, 0);
 
@@ -354,7 +354,7 @@ TEST_F(SetupTest, DraggingTheRedGeneralAcrossTheRiverGivesRedToTheComputer) {
     move(85, 13);
     EXPECT_EQ(view.messages.size(), 1);
     EXPECT_TRUE(view.questions.isEmpty());
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_FALSE(state().mode.setup());
     EXPECT_TRUE(state().inGame);
     // The board is turned, the general did not move: black stands below.
     EXPECT_EQ(state().shownTransform, kHalfTurn);
@@ -380,7 +380,7 @@ TEST_F(SetupTest, EndButtonLeavesSetup) {
     place(40, kHorse, kRed);
     view.answers.push_back(true);  // 真的!
     controller->EndBtnClick();
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_FALSE(state().mode.setup());
     EXPECT_FALSE(state().setupDone);
     EXPECT_FALSE(state().startEnabled);
     EXPECT_TRUE(view.enabled(Control::BaiJu));
@@ -397,7 +397,7 @@ TEST_F(SetupTest, SetupInAPreparedGameBeginsAtOnce) {
     prepareGameAgainstComputer();
     const int questionsBefore = view.questions.size();
     controller->BaiJuClick();
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
     EXPECT_EQ(pieces(), 2);
     EXPECT_EQ(view.questions.size(), questionsBefore);
     EXPECT_TRUE(view.enabled(Control::KaiZhanBtn));
@@ -411,7 +411,7 @@ TEST_F(SetupTest, SetupAtAwkwardMoments) {
     move(makeSquare(7, 7), makeSquare(7, 4));
     ASSERT_TRUE(waitFor([&] { return engine.running(); }));
     controller->BaiJuClick();  // in a game: refused
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_FALSE(state().mode.setup());
     EXPECT_EQ(state().history.count, 1);
 
     // Resigning gives the search up; setup may begin while it winds down,
@@ -420,11 +420,11 @@ TEST_F(SetupTest, SetupAtAwkwardMoments) {
     view.answers.push_back(true);
     controller->FailItemClick();
     controller->BaiJuClick();
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
     EXPECT_EQ(view.messages, QStringList{"自己失败了，继续努力！"});
     place(40, kHorse, kRed);
     move(85, 13);  // the start would be refused: nothing happens yet
-    EXPECT_TRUE(state().setupMode);
+    EXPECT_TRUE(state().mode.setup());
     EXPECT_EQ(state().shownTransform, kIdentity);
     engine.gateThinks = false;
     engine.release();
@@ -436,7 +436,7 @@ TEST_F(SetupTest, SetupAtAwkwardMoments) {
     EXPECT_EQ(pieces(), 3);
 
     move(85, 13);
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_FALSE(state().mode.setup());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(state().history.count, 1);
     EXPECT_EQ(engine.maxRunning, 1);
@@ -459,10 +459,10 @@ TEST_F(FenClipboard, CopiedPositionIsTheShownOneAsFen) {
 TEST_F(FenClipboard, PastedPositionIsPlayedFromAfterTheStartAsksWhoMoves) {
     view.clipboard = "3k5/9/9/9/9/9/9/9/4A4/3AK4 b - - 0 1";
     controller->PasteFenClick();
-    ASSERT_TRUE(state().setupMode);
+    ASSERT_TRUE(state().mode.setup());
     view.answers.push_back(false);  // 黑先
     controller->KaiZhanBtnClick();
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_FALSE(state().mode.setup());
     EXPECT_EQ(state().sideToMove, kBlack);
 }
 
@@ -488,7 +488,7 @@ TEST_F(FenClipboard, PastedPositionStartsInSetupOrIsRefusedSayingWhy) {
         const EngineBoard before = state().board;
         controller->PasteFenClick();
         if (c.accepted) {
-            EXPECT_TRUE(state().setupMode);
+            EXPECT_TRUE(state().mode.setup());
             EXPECT_TRUE(view.messages.isEmpty());
             EngineBoard expected;
             Colour side;

@@ -253,8 +253,8 @@ TEST_F(RankedTest, UsersMadeOrChosenInTheDialogStayAfterCancel) {
 
 TEST_F(RankedTest, AGameThatIsNotRankedIsPreparedAtTheChosenLevel) {
     newGame(kGaoJi, false);
-    EXPECT_TRUE(state().versusComputer);
-    EXPECT_FALSE(state().rankedGame);
+    EXPECT_TRUE(state().mode.versusComputer());
+    EXPECT_FALSE(state().mode.ranked());
     EXPECT_TRUE(state().startEnabled);
     EXPECT_TRUE(view->enabled(Control::KaiZhanBtn));
     EXPECT_FALSE(view->enabled(Control::NewGame));
@@ -292,14 +292,14 @@ TEST_F(RankedTest, ANetworkRoleGivenUpInTheWaitingDialogLeavesNoGame) {
     controller->WaitingCancelled();
     EXPECT_FALSE(view->waitingText.has_value());
     EXPECT_FALSE(state().inGame);
-    EXPECT_FALSE(state().versusComputer);
-    EXPECT_FALSE(state().networkMode);
+    EXPECT_FALSE(state().mode.versusComputer());
+    EXPECT_FALSE(state().mode.network());
     EXPECT_TRUE(view->enabled(Control::NewGame));
 }
 
 TEST_F(RankedTest, ANewUserHasOnlyRuMenOpenWhateverTheDialogSent) {
     newGame(kGaoJi, true);
-    EXPECT_TRUE(state().rankedGame);
+    EXPECT_TRUE(state().mode.ranked());
     EXPECT_EQ(state().dialogLevel, kRuMen);
     EXPECT_EQ(state().limits, kLevelTable[kRuMen]);
     EXPECT_TRUE(view->checked(Control::RuMen));
@@ -332,7 +332,7 @@ TEST_F(RankedTest, TheRankedStartPlaysTheUsersColourWithItsNotices) {
     controller->BlackBtnClick();
     EXPECT_EQ(view->messages, (QStringList{"段位赛不能交换!", "段位赛不能交换!"}));
     EXPECT_EQ(state().mySide, kBlack);
-    EXPECT_TRUE(state().versusComputer);
+    EXPECT_TRUE(state().mode.versusComputer());
     EXPECT_TRUE(view->checked(Control::RedBtn));
     EXPECT_TRUE(view->checked(Control::Com_Red));
     EXPECT_FALSE(view->checked(Control::BlackBtn));
@@ -354,7 +354,7 @@ TEST_F(RankedTest, TwoWinsAtRuMenBringTheFirstPromotion) {
     EXPECT_EQ(view->messages, QStringList{"你取得了胜利!"});
     EXPECT_EQ(user().points, 110);
     EXPECT_EQ(user().nextRankedColour, kRed);  // the colours change each game
-    EXPECT_FALSE(state().rankedGame);
+    EXPECT_FALSE(state().mode.ranked());
     EXPECT_EQ(state().sideToMove, kNobody);
     EXPECT_TRUE(view->enabled(Control::NewGame));
     EXPECT_EQ(view->chatTexts().back(), "“隐者”积分110分，入门级；再得10分升到初级");
@@ -379,7 +379,7 @@ TEST_F(RankedTest, AWinFrom170To200ShowsOnlyTheSecondPromotion) {
     std::vector<bool> rankedWhileShown;
     view->whileWaiting = [&] {
         pointsWhileShown.push_back(user().points);
-        rankedWhileShown.push_back(state().rankedGame);
+        rankedWhileShown.push_back(state().mode.ranked());
     };
     newGame(kChuJi, true);
     ASSERT_TRUE(waitIdle());
@@ -422,7 +422,7 @@ TEST_F(RankedTest, AGameEndedBeforeAnyMoveChangesNothing) {
     controller->FailItemClick();
     EXPECT_EQ(view->chatTexts().contains("革命尚未成功,同志仍需努力"), true);
     EXPECT_EQ(controller->profiles(), start);
-    EXPECT_FALSE(state().rankedGame);
+    EXPECT_FALSE(state().mode.ranked());
     for (int i = 0; i < 10; ++i) controller->ChessTimerTimer();
     EXPECT_TRUE(view->messages.isEmpty());
 
@@ -460,7 +460,7 @@ TEST_F(RankedTest, AnAgreedDrawKeepsThePointsAndEndsTheGame) {
     EXPECT_EQ(user().points, 200);
     EXPECT_EQ(user().nextRankedColour, kRed);
     EXPECT_EQ(state().sideToMove, kNobody);
-    EXPECT_FALSE(state().rankedGame);
+    EXPECT_FALSE(state().mode.ranked());
 }
 
 TEST_F(RankedTest, FiftyTakeBacksForAllRankedGamesTogether) {

@@ -67,12 +67,12 @@ TEST_F(RecordStudy, CollectionListsNumberedTitlesOnAnEmptyBoard) {
     EXPECT_EQ(view.moveLines.size(), 12);
     // A double click past the collection's end opens nothing.
     controller->QiJuListBoxDblClick(12);
-    EXPECT_FALSE(state().studyMode);
+    EXPECT_FALSE(state().mode.study());
 }
 
 TEST_F(RecordStudy, OpeningARecordShowsItsTitleAndTheStudyControls) {
     open(0);
-    EXPECT_TRUE(state().studyMode);
+    EXPECT_TRUE(state().mode.study());
     EXPECT_EQ(state().mySide, kRed);
     EXPECT_EQ(state().sideToMove, kRed);
     EXPECT_EQ(state().shownTransform, kIdentity);
@@ -315,7 +315,7 @@ TEST_F(RecordStudy, ComputerTakesASideAndTheEndButtonReturnsToTheRecord) {
     ASSERT_EQ(state().history.count, 2);
 
     controller->RedBtnClick();  // the computer plays red, the user black
-    EXPECT_TRUE(state().versusComputer);
+    EXPECT_TRUE(state().mode.versusComputer());
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(state().history.count, 3);
     EXPECT_EQ(state().history.last().extra, 0u);
@@ -327,8 +327,8 @@ TEST_F(RecordStudy, ComputerTakesASideAndTheEndButtonReturnsToTheRecord) {
 
     view.answers = {true};
     controller->EndBtnClick();
-    EXPECT_FALSE(state().versusComputer);
-    EXPECT_TRUE(state().studyMode);
+    EXPECT_FALSE(state().mode.versusComputer());
+    EXPECT_TRUE(state().mode.study());
     EXPECT_EQ(state().history.count, 2);
     EXPECT_EQ(state().board, studied);
     EXPECT_EQ(state().mySide, kRed);
@@ -345,12 +345,12 @@ TEST_F(RecordStudy, NewGameEndsTheStudy) {
     open(0);
     controller->ZiDongClick(true);
     controller->DirectFightClick();
-    EXPECT_FALSE(state().studyMode);
+    EXPECT_FALSE(state().mode.study());
     EXPECT_FALSE(controller->qiJuTimerRunning());
     EXPECT_EQ(controller->chosenBook(), 0);
     // Titles are gone; a double click on the move list opens nothing.
     controller->QiJuListBoxDblClick(0);
-    EXPECT_FALSE(state().studyMode);
+    EXPECT_FALSE(state().mode.study());
 }
 
 }  // namespace

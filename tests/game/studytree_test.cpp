@@ -38,8 +38,8 @@ protected:
 
 TEST_F(TreeStudy, PgnIsSteppedWithItsCommentsAndBranches) {
     openPgn();
-    ASSERT_TRUE(state().studyMode);
-    EXPECT_FALSE(state().guessMode);
+    ASSERT_TRUE(state().mode.study());
+    EXPECT_FALSE(state().mode.guess());
     EXPECT_EQ(view.chatTexts().mid(0, 3), (QStringList{"棋谱研究", "测试对局", "全局说明 intro"}));
     // The open dialog offers the other formats too.
     EXPECT_TRUE(view.fileChoices.back().filter.contains("*.pgn"));
@@ -107,7 +107,7 @@ TEST_F(TreeStudy, BrokenFileIsRefusedSayingWhereAndChangesNothing) {
     openPgn("[Format \"ICCS\"]\n\n1. H2-E2 H9-G7\n2. H2-H9 *\n");
     ASSERT_EQ(view.messages.size(), 1);
     EXPECT_TRUE(view.messages[0].contains("game.pgn: line 4")) << view.messages[0].toStdString();
-    EXPECT_TRUE(state().studyMode);
+    EXPECT_TRUE(state().mode.study());
     EXPECT_EQ(state().board, before);
 }
 

@@ -227,9 +227,9 @@ TEST_P(SeededFuzzTest, AChallengerUnderFireFromItsHost) {
     join(challenger, NetworkRole::Challenger, "乙");
     ASSERT_TRUE(raw.accepted());
     raw.send(encodeMessage(MessageKind::Server, QStringLiteral("甲")));
-    ASSERT_TRUE(waitFor([&] { return challenger.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return challenger.state().mode.network(); }));
     int moves = 0;
-    for (int i = 0; i < 3000 && challenger.state().networkMode; ++i) {
+    for (int i = 0; i < 3000 && challenger.state().mode.network(); ++i) {
         QByteArray bytes = fuzz.write(challenger);
         if (fuzz.chance(10) && bytes.size() > 1) {
             // One message over two writes.
@@ -261,7 +261,7 @@ TEST_P(SeededFuzzTest, AChallengerUnderFireFromItsHost) {
     // The host leaves: an ordinary departure.
     delete raw.peer;
     raw.peer = nullptr;
-    ASSERT_TRUE(waitFor([&] { return !challenger.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return !challenger.state().mode.network(); }));
     ASSERT_TRUE(sound(challenger));
 }
 
@@ -276,9 +276,9 @@ TEST_P(SeededFuzzTest, AWatcherUnderFireFromItsHost) {
     raw.send(
         encodeMessage(MessageKind::Client,
                       QByteArray("乙\x13") + QByteArray(kInitialBoardString.data(), 90) + "11"));
-    ASSERT_TRUE(waitFor([&] { return watcher.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return watcher.state().mode.network(); }));
     answerRandomly(watcher, fuzz);
-    for (int i = 0; i < 3000 && watcher.state().networkMode; ++i) {
+    for (int i = 0; i < 3000 && watcher.state().mode.network(); ++i) {
         raw.send(fuzz.write(watcher));
         QCoreApplication::processEvents();
         ASSERT_TRUE(sound(watcher)) << "after write " << i;
@@ -299,12 +299,12 @@ TEST_P(SeededFuzzTest, AHostUnderFireFromAChallengerAndAWatcher) {
     RawPeer challenger(port);
     ASSERT_TRUE(challenger.waitMessage("Server"));
     challenger.send(encodeMessage(MessageKind::Enemy, QStringLiteral("乙")));
-    ASSERT_TRUE(waitFor([&] { return host.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return host.state().mode.network(); }));
     RawPeer intruder(port);
     ASSERT_TRUE(intruder.waitMessage("Server"));
     intruder.send(encodeMessage(MessageKind::Watcher, QStringLiteral("丙")));
     ASSERT_TRUE(waitFor([&] { return host.net().peerCount() == 2; }));
-    for (int i = 0; i < 3000 && host.state().networkMode; ++i) {
+    for (int i = 0; i < 3000 && host.state().mode.network(); ++i) {
         challenger.send(fuzz.write(host));
         intruder.send(fuzz.write(host));
         if (fuzz.chance(20)) host.controller->KaiZhanBtnClick();
@@ -313,7 +313,7 @@ TEST_P(SeededFuzzTest, AHostUnderFireFromAChallengerAndAWatcher) {
         QCoreApplication::processEvents();
         ASSERT_TRUE(sound(host)) << "after write " << i;
     }
-    EXPECT_TRUE(host.state().networkMode);
+    EXPECT_TRUE(host.state().mode.network());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededFuzzTest, ::testing::Values(20240601u, 777u, 4242u));

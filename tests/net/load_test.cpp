@@ -106,7 +106,7 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
     for (auto& w : watchers) {
         ASSERT_TRUE(waitFor([&] { return w->state().board == host.state().board; }));
     }
-    EXPECT_TRUE(host.state().networkMode);
+    EXPECT_TRUE(host.state().mode.network());
     EXPECT_EQ(host.net().peerCount(), 1 + kWatchers);
 
     // The host passes on every line but its own: the challenger's to the 9

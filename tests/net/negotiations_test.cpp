@@ -99,7 +99,7 @@ TEST_F(NegotiationsTest, TakeBackAccepted) {
         // Next round: end this game.
         host.view.answers = {true};
         host.controller->EndBtnClick();
-        ASSERT_TRUE(waitFor([&] { return !challenger.state().networkMode; }));
+        ASSERT_TRUE(waitFor([&] { return !challenger.state().mode.network(); }));
         connectPlayers(host, challenger);
         watch(watcher, "甲", host);
     }
@@ -280,7 +280,7 @@ protected:
         ASSERT_TRUE(raw.accepted());
         raw.send(encodeMessage(MessageKind::Server, QStringLiteral("甲")));
         ASSERT_TRUE(raw.waitMessage("Enemy"));
-        ASSERT_TRUE(waitFor([&] { return challenger.state().networkMode; }));
+        ASSERT_TRUE(waitFor([&] { return challenger.state().mode.network(); }));
     }
     // The messages the raw host has received that start with "tmsl" + word.
     int count(const char* word) {
@@ -406,7 +406,7 @@ TEST_F(RawHostTest, OurSetUpRequest) {
     EXPECT_TRUE(challenger.view.enabled(Control::KaiZhanBtn));
     challenger.controller->askNetworkSetup();
     raw.send("tmslbbb");
-    ASSERT_TRUE(waitFor([&] { return challenger.state().setupMode; }));
+    ASSERT_TRUE(waitFor([&] { return challenger.state().mode.setup(); }));
     EXPECT_TRUE(challenger.view.chatTexts().contains("对方同意你摆局!"));
     EXPECT_EQ(countPieces(challenger.state().board).of(kRed, kGeneral), 1);
     EXPECT_EQ(countPieces(challenger.state().board).of(kBlack, kGeneral), 1);
@@ -417,8 +417,8 @@ TEST_F(RawHostTest, OurSetUpRequest) {
     EXPECT_EQ(count("777"), 0);
     // There is no computer to give red to: the general stays in its palace.
     challenger.move(85, 13);
-    EXPECT_TRUE(challenger.state().setupMode);
-    EXPECT_FALSE(challenger.state().versusComputer);
+    EXPECT_TRUE(challenger.state().mode.setup());
+    EXPECT_FALSE(challenger.state().mode.versusComputer());
     EXPECT_EQ(challenger.state().board.kinds[85], kGeneral);
     // The board's setup menu works as in any setup: an advisor between the
     // generals makes the position valid and the start sends it.
@@ -481,7 +481,7 @@ TEST_F(RawHostTest, AnswersNobodyAskedForChangeNothing) {
     settle(150);
     EXPECT_EQ(challenger.state().board, before);
     EXPECT_EQ(challenger.state().mySide, s.mySide);
-    EXPECT_EQ(challenger.state().setupMode, false);
+    EXPECT_EQ(challenger.state().mode.setup(), false);
     EXPECT_EQ(challenger.state().deferredEnd, s.deferredEnd);
     EXPECT_TRUE(challenger.view.questions.isEmpty());
     EXPECT_TRUE(challenger.view.messages.isEmpty());
@@ -533,8 +533,8 @@ TEST_F(NegotiationsTest, TheContinueCommandOffersTheChosenFile) {
     host.controller->RestoreQiJuClick();
     ASSERT_TRUE(waitFor([&] { return host.state().networkStarted; }));
     EXPECT_TRUE(challenger.view.questions.contains("“擂主”想续盘如棋所示，OK?"));
-    EXPECT_TRUE(host.state().networkMode);
-    EXPECT_FALSE(host.state().versusComputer);
+    EXPECT_TRUE(host.state().mode.network());
+    EXPECT_FALSE(host.state().mode.versusComputer());
     EXPECT_EQ(host.canonical(), challenger.canonical());
     play({"h0g2"});
 }
@@ -598,7 +598,7 @@ TEST_F(NegotiationsTest, AQuestionAnsweredAfterThePeerLeftSendsNothing) {
         ASSERT_TRUE(waitFor([&] { return ring.net().peerGone(); }));
     };
     leaving->controller->RepentBtnClick();
-    ASSERT_TRUE(waitFor([&] { return !ring.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return !ring.state().mode.network(); }));
     EXPECT_TRUE(ring.view.questions.contains("“攻擂者”想悔棋,行不行?"));
     // The answer took nothing back: the board was put away instead.
     EXPECT_FALSE(ring.state().inGame);

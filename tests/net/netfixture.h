@@ -158,7 +158,7 @@ protected:
         hostGame(host);
         join(challenger, NetworkRole::Challenger, QStringLiteral("攻擂者"));
         ASSERT_TRUE(waitFor([&] {
-            return host.state().networkMode && challenger.state().networkMode &&
+            return host.state().mode.network() && challenger.state().mode.network() &&
                    !host.view.waitingText && !challenger.view.waitingText;
         }));
     }
@@ -166,7 +166,7 @@ protected:
         const int before = host.net().peerCount();
         join(node, NetworkRole::Watcher, name);
         ASSERT_TRUE(waitFor(
-            [&] { return node.state().networkMode && host.net().peerCount() == before + 1; }));
+            [&] { return node.state().mode.network() && host.net().peerCount() == before + 1; }));
     }
     // Both players pressed start (host first) and both have begun.
     void startGame(Node& host, Node& challenger) {

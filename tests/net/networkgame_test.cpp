@@ -127,7 +127,7 @@ TEST_F(NetworkGameTest, RawMovesAreCheckedBeforeTheyTouchTheBoard) {
     raw.send(encodeMessage(MessageKind::Server, QStringLiteral("甲")));
     ASSERT_TRUE(raw.waitMessage("Enemy"));
     EXPECT_TRUE(raw.messages.contains(encodeMessage(MessageKind::Enemy, QStringLiteral("乙"))));
-    ASSERT_TRUE(waitFor([&] { return challenger.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return challenger.state().mode.network(); }));
     // Both start: the raw host's "444" (no handicap) and our start.
     challenger.controller->KaiZhanBtnClick();
     ASSERT_TRUE(raw.waitMessage("444"));
@@ -163,8 +163,8 @@ TEST_F(NetworkGameTest, SecondChallengerIsToldThereIsOneAndTheGameGoesOn) {
     ASSERT_TRUE(waitFor(
         [&] { return late.view.chatTexts().contains("已经有攻擂者了,自己可以作为旁观者加入!"); }));
     // The host closes the refused connection.
-    ASSERT_TRUE(waitFor([&] { return !late.state().networkMode; }));
-    EXPECT_TRUE(host.state().networkMode);
+    ASSERT_TRUE(waitFor([&] { return !late.state().mode.network(); }));
+    EXPECT_TRUE(host.state().mode.network());
     EXPECT_EQ(host.net().peerCount(), 1);
     EXPECT_EQ(host.net().opponentName(), "攻擂者");
     startGame(host, challenger);
@@ -179,7 +179,7 @@ TEST_F(NetworkGameTest, WatcherBeforeAnyChallengerIsTurnedAway) {
     ASSERT_TRUE(
         waitFor([&] { return watcher.view.chatTexts().contains("还没有开战，不能旁观。"); }));
     EXPECT_FALSE(watcher.net().watcherMode());
-    EXPECT_FALSE(watcher.state().networkMode);
+    EXPECT_FALSE(watcher.state().mode.network());
     EXPECT_EQ(host.net().peerCount(), 0);
     EXPECT_TRUE(host.view.waitingText.has_value());  // still waiting for a challenger
 }
@@ -218,8 +218,8 @@ TEST_F(NetworkGameTest, AWatcherLeaving) {
     EXPECT_TRUE(host.view.chatTexts().contains("旁观者“甲”走了."));
     EXPECT_TRUE(waitFor([&] { return challenger.view.chatTexts().contains("旁观者“甲”走了。"); }));
     EXPECT_TRUE(waitFor([&] { return second.view.chatTexts().contains("旁观者“甲”走了。"); }));
-    EXPECT_TRUE(host.state().networkMode);
-    EXPECT_TRUE(second.state().networkMode);
+    EXPECT_TRUE(host.state().mode.network());
+    EXPECT_TRUE(second.state().mode.network());
 }
 
 TEST_F(NetworkGameTest, TheChallengerLeaving) {
@@ -231,7 +231,7 @@ TEST_F(NetworkGameTest, TheChallengerLeaving) {
     host.move(sq("h2"), sq("e2"));
     ASSERT_TRUE(waitFor([&] { return challenger->state().history.count == 1; }));
     challenger.reset();
-    ASSERT_TRUE(waitFor([&] { return !host.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return !host.state().mode.network(); }));
     EXPECT_TRUE(host.view.chatTexts().contains("“攻擂者”退出了."));
     EXPECT_TRUE(host.view.messages.contains("“攻擂者”走了."));
     EXPECT_FALSE(host.state().inGame);
@@ -241,7 +241,7 @@ TEST_F(NetworkGameTest, TheChallengerLeaving) {
     // The watcher is told, and then loses its connection: the ring closed.
     ASSERT_TRUE(waitFor([&] { return first.view.messages.contains("“攻擂者”走了。棋局结束。"); }));
     EXPECT_TRUE(first.view.chatTexts().contains("“攻擂者”走了。"));
-    ASSERT_TRUE(waitFor([&] { return !first.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return !first.state().mode.network(); }));
     EXPECT_FALSE(host.net().isHost());
     EXPECT_EQ(host.net().peerCount(), 0);
 }
@@ -253,11 +253,11 @@ TEST_F(NetworkGameTest, TheHostEndingTheGame) {
     startGame(host, challenger);
     host.view.answers = {true};  // 真的要退出该局? 真的!
     host.controller->EndBtnClick();
-    EXPECT_FALSE(host.state().networkMode);
+    EXPECT_FALSE(host.state().mode.network());
     EXPECT_FALSE(host.net().isHost());
     ASSERT_TRUE(waitFor([&] { return first.view.chatTexts().contains("“擂主”走了。"); }));
-    ASSERT_TRUE(waitFor([&] { return !first.state().networkMode; }));
-    ASSERT_TRUE(waitFor([&] { return !challenger.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return !first.state().mode.network(); }));
+    ASSERT_TRUE(waitFor([&] { return !challenger.state().mode.network(); }));
     EXPECT_TRUE(challenger.view.messages.contains("“擂主”走了."));
     EXPECT_TRUE(challenger.view.chatTexts().contains("“擂主”退出了."));
     EXPECT_FALSE(challenger.view.enabled(Control::EndBtn));
@@ -271,7 +271,7 @@ TEST_F(NetworkGameTest, TheHostClosingItsWindowTellsTheWatchers) {
     watch(first, "甲", *host);
     host.reset();
     ASSERT_TRUE(waitFor([&] { return first.view.chatTexts().contains("“擂主”走了。"); }));
-    ASSERT_TRUE(waitFor([&] { return !challenger.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return !challenger.state().mode.network(); }));
     EXPECT_TRUE(challenger.view.messages.contains("“擂主”走了."));
 }
 
@@ -280,9 +280,9 @@ TEST_F(NetworkGameTest, TheChallengerEndingTheGame) {
     connectPlayers(host, challenger);
     challenger.view.answers = {true};
     challenger.controller->EndBtnClick();
-    ASSERT_TRUE(waitFor([&] { return !host.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return !host.state().mode.network(); }));
     EXPECT_TRUE(host.view.messages.contains("“攻擂者”走了."));
-    EXPECT_FALSE(challenger.state().networkMode);
+    EXPECT_FALSE(challenger.state().mode.network());
 }
 
 TEST_F(NetworkGameTest, AGameAgainstTheComputerLeavesTheNetwork) {
@@ -291,10 +291,10 @@ TEST_F(NetworkGameTest, AGameAgainstTheComputerLeavesTheNetwork) {
     watch(first, "甲", host);
     // Before the start 直接开战 is still at hand; taking it ends the ring.
     host.controller->DirectFightClick();
-    EXPECT_TRUE(host.state().versusComputer);
+    EXPECT_TRUE(host.state().mode.versusComputer());
     EXPECT_FALSE(host.net().isHost());
     ASSERT_TRUE(
-        waitFor([&] { return !challenger.state().networkMode && !first.state().networkMode; }));
+        waitFor([&] { return !challenger.state().mode.network() && !first.state().mode.network(); }));
     EXPECT_TRUE(first.view.chatTexts().contains("“擂主”走了。"));
     // The same with a new game from the dialog, on the challenger's side.
     Node host2, challenger2;
@@ -303,8 +303,8 @@ TEST_F(NetworkGameTest, AGameAgainstTheComputerLeavesTheNetwork) {
     choice.accepted = true;
     challenger2.view.newGameChoices = {choice};
     challenger2.controller->NewGameClick();
-    EXPECT_TRUE(challenger2.state().versusComputer);
-    ASSERT_TRUE(waitFor([&] { return !host2.state().networkMode; }));
+    EXPECT_TRUE(challenger2.state().mode.versusComputer());
+    ASSERT_TRUE(waitFor([&] { return !host2.state().mode.network(); }));
 }
 
 TEST_F(NetworkGameTest, AnUnreachableHostLeavesTheWaitingDialogUpUntilEsc) {
@@ -430,8 +430,8 @@ TEST_F(NetworkGameTest, PeersTextIsShownAsOnePlainLineAndNeverSplitsTheStream) {
                challenger.view.chat.back().second == ChatKind::PeerWatcher;
     }));
     EXPECT_EQ(challenger.view.chat.back().first, "<img src=x> 第二行 ｔｍｓｌjjj ｔｍｓｌ0004736");
-    EXPECT_TRUE(host.state().networkMode);
-    EXPECT_TRUE(challenger.state().networkMode);
+    EXPECT_TRUE(host.state().mode.network());
+    EXPECT_TRUE(challenger.state().mode.network());
 }
 
 TEST_F(NetworkGameTest, AWatcherCannotPlayForTheChallenger) {
@@ -468,7 +468,7 @@ TEST_F(NetworkGameTest, GluedAndSplitReadsLoseNothing) {
     // Greeting and a chat line glued in one write.
     challenger.send(encodeMessage(MessageKind::Enemy, QStringLiteral("乙")) +
                     encodeMessage(MessageKind::TalkEne, QStringLiteral("你好")));
-    ASSERT_TRUE(waitFor([&] { return host.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return host.state().mode.network(); }));
     ASSERT_TRUE(
         waitFor([&] { return !host.view.chat.empty() && host.view.chat.back().first == "你好"; }));
     EXPECT_EQ(host.net().opponentName(), "乙");
@@ -516,7 +516,7 @@ TEST_F(NetworkGameTest, TheNewGameDialogsRoleButtonsTakeTheRoles) {
     challenger.controller->NewGameClick();
     EXPECT_TRUE(challenger.view.chatTexts().contains("网络对战之攻擂者！"));
     ASSERT_TRUE(
-        waitFor([&] { return host.state().networkMode && challenger.state().networkMode; }));
+        waitFor([&] { return host.state().mode.network() && challenger.state().mode.network(); }));
     // The players' names are their profiles'.
     EXPECT_EQ(host.net().opponentName(), challenger.controller->profiles().current().name);
     EXPECT_EQ(challenger.net().opponentName(), host.controller->profiles().current().name);
@@ -527,7 +527,7 @@ TEST_F(NetworkGameTest, TheNewGameDialogsRoleButtonsTakeTheRoles) {
     watcher.view.newGameChoices = {networkChoice(NetworkRole::Watcher)};
     watcher.view.promptAnswers = {QStringLiteral("127.0.0.1")};
     watcher.controller->NewGameClick();
-    ASSERT_TRUE(waitFor([&] { return watcher.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return watcher.state().mode.network(); }));
     EXPECT_TRUE(watcher.view.chatTexts().contains("网络对战之旁观者！"));
     EXPECT_FALSE(watcher.view.enabled(Control::NewGame));
     startGame(host, challenger);

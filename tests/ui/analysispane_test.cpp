@@ -52,7 +52,7 @@ TEST(AnalysisWindow, OpensOnAStudiedRecordAndFollowsItsLines) {
     GameController& controller = window.controller();
     controller.BookClick(1);
     controller.QiJuListBoxDblClick(0);
-    ASSERT_TRUE(controller.state().studyMode);
+    ASSERT_TRUE(controller.state().mode.study());
 
     AnalysisPane& pane = window.analysisPane();
     EXPECT_FALSE(pane.isVisible());

@@ -110,7 +110,7 @@ protected:
 
 TEST_F(BoardMenusTest, SetupThroughTheMenusAndTheMouse) {
     window->action(Control::BaiJu)->trigger();
-    ASSERT_TRUE(state().setupMode);
+    ASSERT_TRUE(state().mode.setup());
     EXPECT_TRUE(window->button(Control::KaiZhanBtn)->isEnabled());
     // The piece items are drawn as pieces, large enough to tell apart.
     QMenu* chariots = setupItem("车")->menu();
@@ -144,7 +144,7 @@ TEST_F(BoardMenusTest, SetupThroughTheMenusAndTheMouse) {
     // The start asks who moves first (answered 红先) and ends setup.
     window->button(Control::KaiZhanBtn)->click();
     EXPECT_TRUE(asked.contains("请决定哪方先走："));
-    EXPECT_FALSE(state().setupMode);
+    EXPECT_FALSE(state().mode.setup());
     EXPECT_TRUE(state().inGame);
     press(10, Qt::RightButton);
     EXPECT_TRUE(waitFor([&] { return window->boardMenu(BoardMenu::Handicap)->isVisible(); }, 2000));
@@ -191,7 +191,7 @@ TEST_F(BoardMenusTest, TheDemonstrationStoppedFromTheMenuWhileAMoveTravels) {
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), "结束演示");
     menu->actions()[0]->trigger();
-    EXPECT_FALSE(state().demoMode);
+    EXPECT_FALSE(state().mode.demonstration());
     EXPECT_EQ(window->action(Control::YanShi_Change)->text(), "演示");
     EXPECT_TRUE(board().animating());
     now += 100000;
@@ -249,7 +249,7 @@ TEST_F(BoardMenusTest, PositionTravelsThroughTheClipboardAsFen) {
     EXPECT_EQ(paste->shortcut(), QKeySequence(QKeySequence::Paste));
     QApplication::clipboard()->setText("3k5/9/9/9/9/9/9/9/4A4/3AK4 w - - 0 1");
     paste->trigger();
-    ASSERT_TRUE(state().setupMode);
+    ASSERT_TRUE(state().mode.setup());
     EXPECT_EQ(state().board.kinds[76], kAdvisor);
     EXPECT_EQ(board().board(), state().board);
     QApplication::clipboard()->clear();

@@ -313,7 +313,7 @@ TEST_F(WindowNewGameTest, TheMenuOpensTheDialogBesideTheWindowAndStartsARankedGa
     EXPECT_EQ(chatMeanwhile.join(""),
               "下拉选择“<新用户>”添加新用户;不选择“段位赛”则对局结果不保存到用户数据中;");
     const GameState& s = window->controller().state();
-    EXPECT_TRUE(s.rankedGame);
+    EXPECT_TRUE(s.mode.ranked());
     EXPECT_EQ(s.dialogLevel, kRuMen);
     EXPECT_TRUE(window->action(Control::RuMen)->isChecked());
     EXPECT_EQ(window->talkPane().lines().value(0), "段位赛!");

@@ -407,7 +407,7 @@ TEST_F(WindowTest, StudyingARecordThroughTheWindow) {
 
     list.setCurrentRow(0);
     emit list.itemDoubleClicked(list.item(0));
-    ASSERT_TRUE(controller.state().studyMode);
+    ASSERT_TRUE(controller.state().mode.study());
     EXPECT_TRUE(window->button(Control::NextLabel)->isEnabled());
     EXPECT_TRUE(window->button(Control::ZiDong)->isEnabled());
     auto landed = [&] { return waitFor([&] { return !window->boardView().animating(); }, 5000); };
