@@ -16,6 +16,7 @@
 #include "rules/boardtransform.h"
 #include "scriptedengine.h"
 #include "scriptedview.h"
+#include "support/squares.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ struct Node {
     std::unique_ptr<GameController> controller;
 };
 
-Square sq(const char* name) {
-    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
-}
+using test::sq;
 
 // A host and a challenger in a started game.
 struct Ring {
@@ -81,9 +80,8 @@ struct Ring {
 
 void click(Node& node, const char* square) {
     const GameState& s = node.controller->state();
-    const PixelPoint p =
-        node.controller->boardGeometry().clickPoint(transformSquare(sq(square), s.shownTransform));
-    node.controller->ChessImageMouseDown(MouseButton::Left, p.x, p.y);
+    node.controller->ChessImageMouseDown(MouseButton::Left,
+                                         transformSquare(sq(square), s.shownTransform));
 }
 
 void BM_MoveLatency(benchmark::State& state) {

@@ -12,11 +12,11 @@
 #include <optional>
 #include <unistd.h>
 
-#include "game/datafiles.h"
+#include "game/files/datafiles.h"
 #include "game/gamecontroller.h"
 #include "platform/version.h"
 #include "text/languageid.h"
-#include "ui/boardview.h"
+#include "ui/board/boardview.h"
 #include "ui/qttranslations.h"
 #include "ui/singleinstance.h"
 #include "ui/tamselapplication.h"

@@ -10,28 +10,27 @@
 #include <QTimer>
 #include <memory>
 
-#include "game/boardgeometry.h"
-#include "game/clocks.h"
-#include "game/computerturn.h"
-#include "game/demonstration.h"
-#include "game/engineanalysis.h"
-#include "game/gameends.h"
-#include "game/gamefiles.h"
-#include "game/gameflow.h"
-#include "game/gamestate.h"
-#include "game/handicap.h"
+#include "game/play/clocks.h"
+#include "game/players/computerturn.h"
+#include "game/activities/demonstration.h"
+#include "game/analysis/engineanalysis.h"
+#include "game/play/gameends.h"
+#include "game/files/gamefiles.h"
+#include "game/play/gameflow.h"
+#include "game/model/gamestate.h"
+#include "game/activities/handicap.h"
 #include "game/gameview.h"
 #include "game/guardedview.h"
 #include "game/modalgate.h"
-#include "game/newgameflow.h"
-#include "game/negotiations.h"
-#include "game/networkgame.h"
-#include "game/playercommands.h"
-#include "game/positionsetup.h"
-#include "game/rankedplay.h"
-#include "game/searchengine.h"
+#include "game/activities/newgameflow.h"
+#include "game/players/negotiations.h"
+#include "game/players/networkgame.h"
+#include "game/play/playercommands.h"
+#include "game/activities/positionsetup.h"
+#include "game/activities/rankedplay.h"
+#include "game/players/searchengine.h"
 #include "game/store/userprofile.h"
-#include "game/studyflow.h"
+#include "game/activities/studyflow.h"
 #include "records/library.h"
 
 namespace tamsel {
@@ -86,12 +85,6 @@ public:
     // The deepest the search may go (the new-game dialog sets 50).
     void setMaxDepth(int depth) { state_.maxDepth = depth; }
 
-    // Pixel geometry of the board image: presses are turned into squares
-    // with it.
-    void setBoardGeometry(const BoardGeometry& geometry) { geometry_ = geometry; }
-    const BoardGeometry& boardGeometry() const { return geometry_; }
-    Square squareAt(int x, int y) const { return geometry_.squareAt(x, y); }
-
     // Whether ChessTimer really runs. Tests that count clock seconds switch
     // it off and call ChessTimerTimer themselves.
     void setRealTimer(bool on);
@@ -102,14 +95,15 @@ public:
     // The thinking thread's priority in the last search started (tests).
     int lastSearchPriority() const { return computer_.lastPriority(); }
 
-    // Handlers, named after the window's controls.
-    void ChessImageMouseDown(MouseButton button, int x, int y) {
-        flow_.ChessImageMouseDown(button, x, y);
+    // Handlers, named after the window's controls. The board's presses
+    // arrive as the shown square the window found under the pointer.
+    void ChessImageMouseDown(MouseButton button, Square shown) {
+        flow_.ChessImageMouseDown(button, shown);
     }
     void NewGameClick() { newGame_.NewGameClick(); }
     // A release after a press: dropping a dragged piece.
-    void ChessImageMouseUp(MouseButton button, int x, int y) {
-        flow_.ChessImageMouseUp(button, x, y);
+    void ChessImageMouseUp(MouseButton button, Square shown) {
+        flow_.ChessImageMouseUp(button, shown);
     }
     void KaiZhanBtnClick() { flow_.KaiZhanBtnClick(); }
     void DirectFightClick() { flow_.DirectFightClick(); }
@@ -188,7 +182,6 @@ public:
     // The application lost the focus, or the window is being dragged.
     void putBackHeldPiece() { flow_.putBack(); }
     // Cursor over the board: the hand over a piece that may be picked.
-    bool showsHandAt(int x, int y) const { return showsHandOn(squareAt(x, y)); }
     bool showsHandOn(Square shown) const;
     // The board again, with the last move's marks (after the settings
     // dialog changed or put back the colour and size).
@@ -287,7 +280,6 @@ private:
     EngineAnalysis analysis_;
     QTimer chessTimer_;
     bool realTimer_ = true;
-    BoardGeometry geometry_ = BoardGeometry::forSize(kBigBoard);
 };
 
 }  // namespace tamsel

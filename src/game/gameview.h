@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "game/analysisshown.h"
-#include "game/newgamechoice.h"
+#include "game/analysis/analysisshown.h"
+#include "game/activities/newgamechoice.h"
 #include "rules/engineboard.h"
 
 namespace tamsel {

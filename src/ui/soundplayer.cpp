@@ -5,7 +5,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "game/datafiles.h"
+#include "game/files/datafiles.h"
 
 namespace tamsel {
 

@@ -5,8 +5,8 @@
 
 #include "game/gamecontroller.h"
 #include "game/shown.h"
-#include "ui/analysispane.h"
-#include "ui/boardview.h"
+#include "ui/panes/analysispane.h"
+#include "ui/board/boardview.h"
 #include "ui/tchessform.h"
 
 namespace tamsel {

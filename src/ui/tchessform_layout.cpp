@@ -9,12 +9,12 @@
 #include <QSystemTrayIcon>
 #include <QToolButton>
 
-#include "game/clocks.h"
+#include "game/play/clocks.h"
 #include "game/gamecontroller.h"
 #include "game/shown.h"
-#include "ui/boardview.h"
-#include "ui/qijulistbox.h"
-#include "ui/talkrichview.h"
+#include "ui/board/boardview.h"
+#include "ui/panes/qijulistbox.h"
+#include "ui/panes/talkrichview.h"
 #include "ui/tchessform.h"
 #include "ui/windowimages.h"
 
@@ -44,7 +44,8 @@ void TChessForm::buildPanels() {
         if (!controller_) return;
         if (button == Qt::LeftButton || button == Qt::RightButton) {
             controller_->ChessImageMouseDown(
-                button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, x, y);
+                button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right,
+                boardView_->geometry().squareAt(x, y));
         } else {
             controller_->putBackHeldPiece();
         }
@@ -54,7 +55,7 @@ void TChessForm::buildPanels() {
     });
     connect(boardView_, &BoardView::released, this, [this](Qt::MouseButton button, int x, int y) {
         if (controller_ && button == Qt::LeftButton) {
-            controller_->ChessImageMouseUp(MouseButton::Left, x, y);
+            controller_->ChessImageMouseUp(MouseButton::Left, boardView_->geometry().squareAt(x, y));
         }
     });
     boardView_->setPickableTest(
@@ -198,7 +199,6 @@ void TChessForm::buildTray() {
 
 void TChessForm::applyBoardSize(int size) {
     boardView_->setBoardSize(size, compactScreen_);
-    if (controller_) controller_->setBoardGeometry(boardView_->geometry());
     const WindowExtent extent = boardView_->geometry().windowExtent();
     setFixedSize(extent.width, extent.height);
     layoutControls();

@@ -10,7 +10,7 @@
 #include "game/gamecontroller.h"
 #include "game/shown.h"
 #include "text/languageid.h"
-#include "ui/pieceimages.h"
+#include "ui/board/pieceimages.h"
 #include "ui/tchessform.h"
 
 // The caption bar with its menu buttons, the menus, and the board's

@@ -12,16 +12,16 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "game/datafiles.h"
-#include "game/engineadapter.h"
+#include "game/files/datafiles.h"
+#include "game/players/engineadapter.h"
 #include "game/gamecontroller.h"
 #include "game/shown.h"
-#include "ui/boardview.h"
-#include "ui/helpwindow.h"
+#include "ui/board/boardview.h"
+#include "ui/dialogs/helpwindow.h"
 #include "ui/soundplayer.h"
-#include "ui/talkrichview.h"
+#include "ui/panes/talkrichview.h"
 #include "ui/tchessform.h"
-#include "ui/tchesssetform.h"
+#include "ui/dialogs/tchesssetform.h"
 #include "ui/windowplacement.h"
 
 // The program's start (chess.dat, the engine and its book, the controller),

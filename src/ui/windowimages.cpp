@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "text/languageid.h"
-#include "ui/pieceimages.h"
+#include "ui/board/pieceimages.h"
 
 namespace tamsel {
 

@@ -16,6 +16,7 @@
 #include "scriptedengine.h"
 #include "scriptedview.h"
 #include "../support/eventwait.h"
+#include "../support/squares.h"
 
 namespace tamsel {
 namespace {
@@ -24,7 +25,7 @@ using test::ScriptedEngine;
 using test::ScriptedView;
 
 // A square from file letter a-i and rank 0-9 counted from red's side.
-Square sq(const char* name) { return makeSquare(9 - (name[1] - '0'), name[0] - 'a'); }
+using test::sq;
 
 using test::waitFor;
 
@@ -49,10 +50,9 @@ protected:
         controller->applySettings(settings);
     }
 
-    // A press in the middle of a shown square.
+    // A press on a shown square.
     void click(Square s, MouseButton button = MouseButton::Left) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(s);
-        controller->ChessImageMouseDown(button, p.x, p.y);
+        controller->ChessImageMouseDown(button, s);
     }
     void move(Square from, Square to) {
         click(from);

@@ -9,16 +9,14 @@ namespace tamsel::test {
 
 class ControllerHarness : public StudyTest {
 protected:
-    // A press in the middle of a shown square.
+    // A press on a shown square.
     void click(Square s, MouseButton button = MouseButton::Left) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(s);
-        controller->ChessImageMouseDown(button, p.x, p.y);
+        controller->ChessImageMouseDown(button, s);
     }
     void rightClick(Square s) { click(s, MouseButton::Right); }
-    // A release in the middle of a shown square.
+    // A release on a shown square.
     void release(Square s) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(s);
-        controller->ChessImageMouseUp(MouseButton::Left, p.x, p.y);
+        controller->ChessImageMouseUp(MouseButton::Left, s);
     }
     void move(Square from, Square to) {
         click(from);

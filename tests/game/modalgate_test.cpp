@@ -14,6 +14,8 @@
 #include "game/modalgate.h"
 #include "scriptedengine.h"
 #include "scriptedview.h"
+#include "../support/eventwait.h"
+#include "../support/squares.h"
 
 namespace tamsel {
 namespace {
@@ -21,18 +23,8 @@ namespace {
 using test::ScriptedEngine;
 using test::ScriptedView;
 
-Square sq(const char* name) { return makeSquare(9 - (name[1] - '0'), name[0] - 'a'); }
-
-bool pumpUntil(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::sq;
+using test::waitFor;
 
 TEST(ModalGate, HoldsEventsUntilTheLastWaitEndsAndTheAskingHandlerReturns) {
     ModalGate gate;
@@ -95,12 +87,11 @@ protected:
         engine.gateThinks = true;
         click(sq("h2"));
         click(sq("e2"));
-        ASSERT_TRUE(pumpUntil([&] { return engine.running(); }));
+        ASSERT_TRUE(waitFor([&] { return engine.running(); }));
         movesBefore = view.moveLines.size();
     }
     void click(Square s) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(s);
-        controller->ChessImageMouseDown(MouseButton::Left, p.x, p.y);
+        controller->ChessImageMouseDown(MouseButton::Left, s);
     }
     // The first modal wait lets the computer's search end and its end reach
     // the event loop, as it would while a message box waits for the user.
@@ -108,13 +99,13 @@ protected:
         view.whileWaiting = [this] {
             view.whileWaiting = nullptr;
             engine.release();
-            finishedInside = pumpUntil([this] {
+            finishedInside = waitFor([this] {
                 return controller->gate().heldCount() > 0 || view.maxWaitDepth > 1;
             });
         };
     }
     bool settle() {
-        return pumpUntil([&] { return !controller->searchRunning() && !engine.running(); });
+        return waitFor([&] { return !controller->searchRunning() && !engine.running(); });
     }
 
     const GameState& state() const { return controller->state(); }
@@ -190,7 +181,7 @@ TEST_F(QuestionDuringMoveTest, TakingBackWhileTheEndIsOnItsWayNeverPlaysTheMove)
     playAndLetTheComputerThink();
     // The search has ended, but its end has not been taken over yet.
     engine.release();
-    ASSERT_TRUE(pumpUntil([&] { return !engine.running(); }));
+    ASSERT_TRUE(waitFor([&] { return !engine.running(); }));
     controller->RepentBtnClick();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(view.moveLines.isEmpty());

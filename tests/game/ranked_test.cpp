@@ -11,13 +11,14 @@
 #include <memory>
 
 #include "game/gamecontroller.h"
-#include "game/rankedrules.h"
+#include "game/activities/rankedrules.h"
 #include "game/store/chessdatstore.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
 #include "scriptedengine.h"
 #include "scriptedview.h"
 #include "../support/eventwait.h"
+#include "../support/squares.h"
 
 namespace tamsel {
 namespace {
@@ -25,10 +26,7 @@ namespace {
 using test::ScriptedEngine;
 using test::ScriptedView;
 
-// A square from file letter a-i and rank 0-9 counted from red's side.
-Square sq(const char* name) {
-    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
-}
+using test::sq;
 SavedMove saved(const char* from, const char* to, std::uint8_t captured = kEmpty) {
     return {static_cast<std::uint8_t>(sq(from)), static_cast<std::uint8_t>(sq(to)), captured};
 }
@@ -180,8 +178,7 @@ protected:
     }
 
     void click(Square shown) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(shown);
-        controller->ChessImageMouseDown(MouseButton::Left, p.x, p.y);
+        controller->ChessImageMouseDown(MouseButton::Left, shown);
     }
     // The player's first legal move, pressed on the board as shown.
     void playerMoves() {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/searchengine.h"
+#include "game/players/searchengine.h"
 #include "rules/movegen.h"
 
 namespace tamsel::test {

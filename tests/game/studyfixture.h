@@ -22,13 +22,10 @@
 #include "rules/fen.h"
 #include "scriptedengine.h"
 #include "scriptedview.h"
+#include "../support/squares.h"
 
 namespace tamsel::test {
 
-// A square from file letter a-i and rank 0-9 counted from red's side.
-inline Square sq(const char* name) {
-    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
-}
 
 // Board string of a position given as FEN.
 inline std::string boardOf(const char* fen) {
@@ -73,8 +70,7 @@ protected:
         return board;
     }
     void click(Square shown) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(shown);
-        controller->ChessImageMouseDown(MouseButton::Left, p.x, p.y);
+        controller->ChessImageMouseDown(MouseButton::Left, shown);
     }
     // A move given in canonical squares, clicked on the board as shown.
     void move(const char* from, const char* to) {

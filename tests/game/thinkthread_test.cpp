@@ -1,7 +1,7 @@
 // The thinking thread takes the priority the settings choose, as a nice
 // value of its own (Linux ignores Qt's thread priorities other than idle),
 // also when the priority changes while it runs.
-#include "game/thinkthread.h"
+#include "game/players/thinkthread.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "game/gamestate.h"
+#include "game/model/gamestate.h"
 #include "scriptedengine.h"
 
 namespace tamsel {

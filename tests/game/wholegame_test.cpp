@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "game/engineadapter.h"
+#include "game/players/engineadapter.h"
 #include "game/gamecontroller.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
@@ -40,9 +40,8 @@ TEST(WholeGame, EntryLevelGameThroughTheClickHandler) {
     view.defaultAnswer = false;  // no new game at the end: the board freezes
 
     auto click = [&](Square canonical) {
-        const PixelPoint p =
-            controller.boardGeometry().clickPointOfCanonical(canonical, s.shownTransform);
-        controller.ChessImageMouseDown(MouseButton::Left, p.x, p.y);
+        controller.ChessImageMouseDown(MouseButton::Left,
+                                       transformSquare(canonical, s.shownTransform));
     };
 
     // Ticks of the clock timer and presses on the board while the computer

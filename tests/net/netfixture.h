@@ -21,6 +21,7 @@
 #include "net/message.h"
 #include "net/messagereader.h"
 #include "rules/boardtransform.h"
+#include "../support/squares.h"
 
 namespace tamsel::test {
 
@@ -36,18 +37,16 @@ struct Node {
     const GameState& state() const { return controller->state(); }
     const NetworkGame& net() const { return controller->networkGame(); }
 
-    // A press in the middle of a shown square.
+    // A press on a shown square.
     void click(Square s) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(s);
-        controller->ChessImageMouseDown(MouseButton::Left, p.x, p.y);
+        controller->ChessImageMouseDown(MouseButton::Left, s);
     }
     void move(Square from, Square to) {
         click(from);
         click(to);
     }
     void rightPress(Square s) {
-        const PixelPoint p = controller->boardGeometry().clickPoint(s);
-        controller->ChessImageMouseDown(MouseButton::Right, p.x, p.y);
+        controller->ChessImageMouseDown(MouseButton::Right, s);
     }
     // The board as red sees it (canonical), whatever this side shows.
     EngineBoard canonical() const {
@@ -183,11 +182,6 @@ protected:
     quint16 port = 0;
 };
 
-// A square from file letter a-i and rank 0-9 counted from red's side, as
-// red sees the board.
-inline Square sq(const char* name) {
-    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
-}
 // The same square as black sees it (its board is turned).
 inline Square turned(Square s) {
     return 89 - s;

@@ -11,6 +11,7 @@
 
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
+#include "../support/squares.h"
 
 namespace tamsel {
 namespace {
@@ -26,10 +27,7 @@ std::string readAll(const std::string& path) {
     return out.str();
 }
 
-// Squares a2a3-style: file letter, rank from red's side.
-Square sq(const char* name) {
-    return makeSquare(9 - (name[1] - '0'), name[0] - 'a');
-}
+using test::sq;
 
 GameHistory playedHistory(std::initializer_list<std::pair<const char*, const char*>> moves) {
     EngineBoard board;

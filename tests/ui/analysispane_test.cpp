@@ -17,13 +17,13 @@
 #include <QTreeWidget>
 
 #include "../support/eventwait.h"
-#include "game/engineanalysis.h"
+#include "game/analysis/engineanalysis.h"
 #include "game/gamecontroller.h"
-#include "ui/analysispane.h"
-#include "ui/boardview.h"
-#include "ui/evalgraph.h"
+#include "ui/panes/analysispane.h"
+#include "ui/board/boardview.h"
+#include "ui/panes/evalgraph.h"
 #include "ui/tchessform.h"
-#include "ui/tchesssetform.h"
+#include "ui/dialogs/tchesssetform.h"
 
 namespace tamsel {
 namespace {

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "game/gamecontroller.h"
-#include "ui/boardview.h"
+#include "ui/board/boardview.h"
 #include "ui/tchessform.h"
 #include "../support/eventwait.h"
 

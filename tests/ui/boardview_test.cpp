@@ -1,5 +1,5 @@
 // The board control rendered offscreen and read back pixel by pixel.
-#include "ui/boardview.h"
+#include "ui/board/boardview.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QPixmap>
 
 #include "rules/boardtransform.h"
-#include "ui/boardpaint.h"
-#include "ui/pieceimages.h"
+#include "ui/board/boardpaint.h"
+#include "ui/board/pieceimages.h"
 
 namespace tamsel {
 namespace {

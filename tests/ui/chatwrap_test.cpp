@@ -1,4 +1,4 @@
-#include "ui/chatwrap.h"
+#include "ui/panes/chatwrap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/movepath.h"
+#include "ui/board/movepath.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // controls and defaults, the rules that open and close the levels, the
 // roles and the ranked box, the name dialog replacing a profile, and the
 // main window opening the dialog and acting on its answer.
-#include "ui/tbeginform.h"
+#include "ui/dialogs/tbeginform.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@
 #include "game/gamecontroller.h"
 #include "game/store/chessdat.h"
 #include "game/store/chessdatstore.h"
-#include "ui/talkrichview.h"
+#include "ui/panes/talkrichview.h"
 #include "ui/tchessform.h"
-#include "ui/tchesssetform.h"
-#include "ui/tnameform.h"
+#include "ui/dialogs/tchesssetform.h"
+#include "ui/dialogs/tnameform.h"
 #include "../support/eventwait.h"
 
 namespace tamsel {

@@ -28,10 +28,10 @@
 
 #include "game/gamecontroller.h"
 #include "game/store/chessdatstore.h"
-#include "ui/boardview.h"
-#include "ui/qijulistbox.h"
-#include "ui/talkrichview.h"
-#include "ui/twaitingform.h"
+#include "ui/board/boardview.h"
+#include "ui/panes/qijulistbox.h"
+#include "ui/panes/talkrichview.h"
+#include "ui/dialogs/twaitingform.h"
 #include "ui/windowplacement.h"
 #include "../support/eventwait.h"
 
@@ -140,7 +140,7 @@ TEST_F(WindowTest, ThreeWindowSizes) {
     for (const auto& c : cases) {
         window->applyBoardSize(c.size);
         EXPECT_EQ(window->size(), c.window) << c.size;
-        EXPECT_EQ(window->controller().boardGeometry().boardSize(), c.size);
+        EXPECT_EQ(window->boardView().geometry().boardSize(), c.size);
         // The board and the chat pane lie inside the window, side by side.
         const QWidget& view = window->boardView();
         const QRect board = view.QWidget::geometry().translated(view.parentWidget()->pos());

@@ -1,4 +1,4 @@
-#include "ui/tchesssetform.h"
+#include "ui/dialogs/tchesssetform.h"
 
 #include <gtest/gtest.h>
 

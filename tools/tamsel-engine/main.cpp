@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/version.h"
-#include "ucisession.h"
+#include "uci/server/ucisession.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include "game/datafiles.h"
+#include "game/files/datafiles.h"
 
 namespace tamsel {
 

@@ -21,15 +21,15 @@
 #include <functional>
 #include <memory>
 
-#include "game/datafiles.h"
+#include "game/files/datafiles.h"
 #include "game/gamecontroller.h"
 #include "platform/datafolder.h"
 #include "records/recordwriter.h"
 #include "rules/fen.h"
 #include "rules/movegen.h"
 #include "uci/uciclient.h"
-#include "ui/analysispane.h"
-#include "ui/boardview.h"
+#include "ui/panes/analysispane.h"
+#include "ui/board/boardview.h"
 #include "ui/tamselapplication.h"
 #include "ui/tchessform.h"
 

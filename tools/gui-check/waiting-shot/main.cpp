@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "game/datafiles.h"
+#include "game/files/datafiles.h"
 #include "game/shown.h"
 #include "ui/tamselapplication.h"
 #include "ui/tchessform.h"
-#include "ui/twaitingform.h"
+#include "ui/dialogs/twaitingform.h"
 
 int main(int argc, char** argv) {
     tamsel::TamselApplication app(argc, argv);

@@ -1,0 +1,64 @@
+#include "game/play/clocks.h"
+
+#include "game/gamecontroller.h"
+
+namespace tamsel {
+
+QString clockText(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void Clocks::ChessTimerTimer() {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+
+    // A game end stored by a handler is carried out here, after that
+    // handler has returned, and never under an open question.
+    c_.ends().settleDeferredEnd();
+
+    if (++s.tickCount < 10) return;
+    s.tickCount = 0;
+    const bool counting =
+        !s.startEnabled && ((s.mode.network() && s.networkStarted) || s.mode.sameMachine() || s.mode.versusComputer());
+    if (!counting) return;
+
+    if (s.drawCooldown != 0) {
+        if (s.drawCooldown == 199) {
+            view.setControlEnabled(Control::DrawItem, true);
+            s.drawCooldown = 0;
+        } else {
+            ++s.drawCooldown;
+        }
+    }
+    if (s.repentCooldown != 0) {
+        if (s.repentCooldown == 199) {
+            view.setControlEnabled(Control::RepentBtn, true);
+            s.repentCooldown = 0;
+        } else {
+            ++s.repentCooldown;
+        }
+    }
+
+    const Colour panelColour = s.myPanelRed ? kRed : kBlack;
+    if (s.sideToMove == panelColour) {
+        ++s.myClock;
+        view.setLabel(Label::MyTimeLabel, clockText(s.myClock));
+    } else {
+        ++s.enemyClock;
+        view.setLabel(Label::EnemyTimeLabel, clockText(s.enemyClock));
+    }
+
+    if (!s.mode.sameMachine()) {
+        if (s.sideToMove == s.mySide) {
+            s.iconPhase = (s.iconPhase + 1) % 100;
+            view.setIconImage(s.iconPhase % 2);
+        } else {
+            view.setIconImage(0);
+        }
+    }
+}
+
+}  // namespace tamsel

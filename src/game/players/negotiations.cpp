@@ -1,0 +1,644 @@
+#include "game/players/negotiations.h"
+
+#include "game/gamecontroller.h"
+#include "game/model/positiontext.h"
+#include "game/shown.h"
+#include "records/movetext.h"
+#include "rules/boardtransform.h"
+#include "rules/movegen.h"
+
+namespace tamsel {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+QByteArray answer(MessageKind kind) {
+    return encodeMessage(kind);
+}
+
+std::string canonicalString(const GameState& s) {
+    EngineBoard canonical = s.board;
+    transformBoard(canonical, s.shownTransform);
+    return boardString(canonical);
+}
+
+bool bothGeneralsStand(const EngineBoard& board) {
+    bool red = false, black = false;
+    for (Square q = 0; q < kSquares; ++q) {
+        if (board.isEmpty(q) || board.kinds[q] != kGeneral) continue;
+        (board.colours[q] == kRed ? red : black) = true;
+    }
+    return red && black;
+}
+
+}  // namespace
+
+void Negotiations::notice(const QString& text) {
+    c_.view().addChatLine(shown(text), ChatKind::Notice);
+}
+
+void Negotiations::settlePendingEnd() {
+    GameState& s = c_.mutableState();
+    if (s.deferredEnd < 0) return;
+    const int code = s.deferredEnd;
+    s.deferredEnd = -2;
+    c_.ends().gameOver(code);
+}
+
+void Negotiations::endSound() {
+    if (c_.state().settings.soundOn) c_.view().playSound(Sound::End);
+}
+
+std::optional<bool> Negotiations::askUser(const char* request) {
+    NetworkGame& net = c_.network();
+    const bool yes = c_.view().ask(Question{
+        shown(quoted(net.opponentName()) + QString::fromUtf8(request)), {}, {}, {}, false});
+    if (net.peerGone()) {
+        c_.mutableState().board.clear();
+        c_.flow().gameReset(true);
+        c_.view().setControlEnabled(Control::EndBtn, false);
+        return std::nullopt;
+    }
+    return yes;
+}
+
+void Negotiations::setPreStart(bool enabled) {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    s.startEnabled = enabled;
+    for (Control control :
+         {Control::KaiZhanBtn, Control::RedBtn, Control::BlackBtn, Control::Com_Red,
+          Control::Com_Black, Control::BaiJu, Control::RangZi, Control::RestoreQiJu}) {
+        view.setControlEnabled(control, enabled);
+    }
+}
+
+void Negotiations::showOwnColour() {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    s.redBtnDown = s.mySide == kRed;
+    s.blackBtnDown = s.mySide == kBlack;
+    view.setControlChecked(Control::RedBtn, s.redBtnDown);
+    view.setControlChecked(Control::Com_Red, s.redBtnDown);
+    view.setControlChecked(Control::BlackBtn, s.blackBtnDown);
+    view.setControlChecked(Control::Com_Black, s.blackBtnDown);
+}
+
+void Negotiations::gameOverHere() {
+    // Answers to this game's requests, and its start, are of no use now.
+    takeBacksAsked_ = drawsAsked_ = 0;
+    startSent_ = begun_ = false;
+}
+
+void Negotiations::gameEnded() {
+    gameOverHere();
+    // Both players stay: the next game (in swapped colours) can be prepared
+    // and started at once.
+    setPreStart(true);
+    showOwnColour();
+}
+
+void Negotiations::forget() {
+    takeBacksAsked_ = drawsAsked_ = 0;
+    swapAsked_ = setupAsked_ = continuationAsked_ = startSent_ = begun_ = false;
+}
+
+QByteArray Negotiations::received(const Message& message) {
+    // While the peer is to answer a request of ours that will reset the
+    // board (swap, set-up, continuation), its own such requests are
+    // refused: both boards must not be reset under each other's feet. Two
+    // requests that cross are both refused.
+    if (swapAsked_ || setupAsked_ || continuationAsked_) {
+        switch (message.kind) {
+            case MessageKind::SwapAsk:
+                return answer(MessageKind::SwapNo);
+            case MessageKind::SetupAsk:
+                return answer(MessageKind::SetupNo);
+            case MessageKind::Start:
+                return answer(MessageKind::HandicapRefused);
+            case MessageKind::Position:
+                return c_.state().setupDone ? QByteArray() : answer(MessageKind::ContinueNo);
+            default:
+                break;
+        }
+    }
+    switch (message.kind) {
+        case MessageKind::TakeBackAsk:
+            return takeBackAsked();
+        case MessageKind::TakeBackYes:
+            takeBackAnswered(true);
+            return {};
+        case MessageKind::TakeBackNo:
+            takeBackAnswered(false);
+            return {};
+        case MessageKind::DrawAsk:
+            return drawOffered();
+        case MessageKind::DrawYes:
+            drawAnswered(true);
+            return {};
+        case MessageKind::DrawNo:
+            drawAnswered(false);
+            return {};
+        case MessageKind::Resign:
+            resignReceived();
+            return {};
+        case MessageKind::SwapAsk:
+            return swapAsked();
+        case MessageKind::SwapYes:
+            swapAnswered(true);
+            return {};
+        case MessageKind::SwapNo:
+            swapAnswered(false);
+            return {};
+        case MessageKind::Start:
+            return startReceived(message.payload);
+        case MessageKind::HandicapRefused:
+            handicapRefused();
+            return {};
+        case MessageKind::Started:
+            startAcknowledged();
+            return {};
+        case MessageKind::Position:
+            return positionReceived(message.payload);
+        case MessageKind::ContinueYes:
+            continuationAnswered(true);
+            return {};
+        case MessageKind::ContinueNo:
+            continuationAnswered(false);
+            return {};
+        case MessageKind::SetupAsk:
+            return setupAsked();
+        case MessageKind::SetupYes:
+            setupAnswered(true);
+            return {};
+        case MessageKind::SetupNo:
+            setupAnswered(false);
+            return {};
+        default:
+            return {};
+    }
+}
+
+// ---------------------------------------------------------------- take back
+
+void Negotiations::takeBack(int plies) {
+    GameState& s = c_.mutableState();
+    for (int i = 0; i < plies && s.history.count > 0; ++i) c_.commands().takeBackOnePly();
+}
+
+void Negotiations::askTakeBack() {
+    GameState& s = c_.mutableState();
+    s.repentCooldown = 1;
+    c_.view().setControlEnabled(Control::RepentBtn, false);
+    ++takeBacksAsked_;
+    c_.network().sendToOpponent(answer(MessageKind::TakeBackAsk));
+}
+
+QByteArray Negotiations::takeBackAsked() {
+    GameState& s = c_.mutableState();
+    if (!s.inGame || !s.networkStarted || s.history.count == 0) return {};
+    const std::optional<bool> yes = askUser("想悔棋,行不行?");
+    if (!yes) return {};
+    if (!*yes) return answer(MessageKind::TakeBackNo);
+    // One ply when the asker moved last, two when this side has answered.
+    takeBack(s.sideToMove == s.mySide ? 1 : 2);
+    s.sideToMove = s.history.count > 0 ? opponent(s.mySide) : Colour{kRed};
+    s.iconPhase = 0;
+    c_.view().setIconImage(0);
+    c_.flow().redraw(true);
+    c_.network().sendPositionUpdate();
+    endSound();
+    return answer(MessageKind::TakeBackYes);
+}
+
+void Negotiations::takeBackAnswered(bool yes) {
+    GameState& s = c_.mutableState();
+    if (takeBacksAsked_ == 0) return;
+    --takeBacksAsked_;
+    if (!yes) {
+        notice(quoted(c_.network().opponentName()) + QStringLiteral("不同意悔棋。"));
+        endSound();
+        return;
+    }
+    s.repentCooldown = 0;
+    if (s.networkStarted) c_.view().setControlEnabled(Control::RepentBtn, true);
+    if (s.history.count > 0) takeBack(s.sideToMove == s.mySide ? 2 : 1);
+    s.sideToMove = s.history.count > 0 ? s.mySide : Colour{kRed};
+    c_.flow().redraw(true);
+    endSound();
+    c_.network().sendPositionUpdate();
+}
+
+// --------------------------------------------------------- draw and resign
+
+void Negotiations::offerDraw() {
+    GameState& s = c_.mutableState();
+    s.drawCooldown = 1;
+    c_.view().setControlEnabled(Control::DrawItem, false);
+    ++drawsAsked_;
+    c_.network().sendToOpponent(answer(MessageKind::DrawAsk));
+}
+
+QByteArray Negotiations::drawOffered() {
+    GameState& s = c_.mutableState();
+    if (!s.inGame || !s.networkStarted) return {};
+    const std::optional<bool> yes = askUser("想和棋,行不行？");
+    if (!yes) return {};
+    if (!*yes) return answer(MessageKind::DrawNo);
+    s.networkStarted = false;
+    c_.view().addChatLine(shown("双方握手言和！"), ChatKind::Own);
+    s.mySide = opponent(s.mySide);
+    s.deferredEnd = 2;
+    c_.flow().gameReset(false);
+    gameOverHere();
+    endSound();
+    return answer(MessageKind::DrawYes);
+}
+
+void Negotiations::drawAnswered(bool yes) {
+    GameState& s = c_.mutableState();
+    if (drawsAsked_ == 0) return;
+    --drawsAsked_;
+    if (!yes) {
+        notice(QStringLiteral("对方不同意和棋."));
+        endSound();
+        return;
+    }
+    s.networkStarted = false;
+    s.drawCooldown = 0;
+    c_.view().addChatLine(shown("双方握手言和！"), ChatKind::Own);
+    s.deferredEnd = 2;
+    s.mySide = opponent(s.mySide);
+    c_.flow().gameReset(false);
+    gameOverHere();
+    endSound();
+}
+
+void Negotiations::resigned() {
+    c_.network().sendToOpponent(answer(MessageKind::Resign));
+    gameOverHere();
+}
+
+void Negotiations::resignReceived() {
+    GameState& s = c_.mutableState();
+    if (!s.inGame || !s.networkStarted) return;
+    s.networkStarted = false;
+    notice(quoted(c_.network().opponentName()) + QStringLiteral("认输,自己获胜!"));
+    s.deferredEnd = 1;
+    s.mySide = opponent(s.mySide);
+    c_.flow().gameReset(false);
+    gameOverHere();
+    endSound();
+}
+
+// ---------------------------------------------------------------- swap sides
+
+void Negotiations::sidePressed(Colour colour) {
+    GameState& s = c_.mutableState();
+    // The buttons show the player's colour, whatever the click made of them.
+    settlePendingEnd();
+    showOwnColour();
+    if (colour == s.mySide || s.history.count > 0 || s.inGame || c_.network().watcherMode()) {
+        return;
+    }
+    swapAsked_ = true;
+    c_.network().sendToOpponent(answer(MessageKind::SwapAsk));
+    setPreStart(false);
+}
+
+void Negotiations::ownHalfInColour() {
+    GameState& s = c_.mutableState();
+    c_.flow().gameReset(true);
+    setPreStart(true);
+    showOwnColour();
+    s.board.clear();
+    fillHalf(s.board, true, s.mySide);
+    s.shownTransform = shownTransformOf(s.board);
+    c_.flow().redraw(false);
+    c_.network().sendPositionUpdate();
+}
+
+QByteArray Negotiations::swapAsked() {
+    GameState& s = c_.mutableState();
+    settlePendingEnd();
+    // Too late once play has begun here: the asker hears no, not nothing.
+    if (s.networkStarted || s.history.count > 0) return answer(MessageKind::SwapNo);
+    const std::optional<bool> yes = askUser("想交换棋子,行不行？");
+    if (!yes) return {};
+    if (!*yes) return answer(MessageKind::SwapNo);
+    s.mySide = opponent(s.mySide);
+    ownHalfInColour();
+    return answer(MessageKind::SwapYes);
+}
+
+void Negotiations::swapAnswered(bool yes) {
+    GameState& s = c_.mutableState();
+    if (!swapAsked_) return;
+    swapAsked_ = false;
+    if (!yes) {
+        notice(QStringLiteral("不同意交换棋子！"));
+        showOwnColour();
+        setPreStart(true);
+        endSound();
+        return;
+    }
+    // Reset as the peer was, so that neither side keeps a start the other
+    // has forgotten.
+    s.mySide = opponent(s.mySide);
+    ownHalfInColour();
+}
+
+// ------------------------------------------------------- start and handicap
+
+void Negotiations::startPressed() {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    if (c_.network().watcherMode()) return;
+    settlePendingEnd();
+    if (s.setupDone) {
+        setupStart();
+        return;
+    }
+    s.shownTransform = shownTransformOf(s.board);
+    s.startPosition = canonicalString(s);
+    s.counts = countPieces(s.board);
+    begun_ = false;
+    c_.network().sendToOpponent(encodeMessage(MessageKind::Start, s.handicapCode));
+    startSent_ = true;
+    s.sideToMove = kRed;
+    c_.flow().gameStarted();
+    setPreStart(false);
+    view.clearChat();
+    notice(QStringLiteral("对战当中可进行悔棋、保存对局、和棋、认输和聊天等操作。"));
+    c_.flow().redraw(false);
+}
+
+void Negotiations::playBegins() {
+    GameState& s = c_.mutableState();
+    if (begun_) return;
+    begun_ = true;
+    // A player whose peer had pressed start first may move at once, before
+    // the acknowledgement of its own start comes: the start stays the one
+    // before that move.
+    if (s.history.count == 0) s.startPosition = canonicalString(s);
+    s.counts = countPieces(s.board);
+    notice(QStringLiteral("楚汉大战开始，红先!"));
+}
+
+QByteArray Negotiations::startReceived(QByteArrayView handicap) {
+    GameState& s = c_.mutableState();
+    settlePendingEnd();
+    if (s.networkStarted || s.history.count > 0 || s.setupDone) return {};
+    // The list of removals: file, row (the sender's view) and kind, each a
+    // digit, three per piece; nothing is changed unless all of it is sound.
+    if (handicap.size() % 3 != 0 || handicap.size() > 15 * 3) return {};
+    EngineBoard board = s.board;
+    board.clearUpperHalf();
+    fillHalf(board, false, opponent(s.mySide));
+    int removed = 0;
+    for (qsizetype at = handicap.size() - 3; at >= 0; at -= 3) {
+        const char x = handicap[at], y = handicap[at + 1], kind = handicap[at + 2];
+        if (!isDigit(x) || !isDigit(y) || !isDigit(kind) || x > '8') return {};
+        const Square square = 89 - ((y - '0') * 9 + (x - '0'));
+        // Only the sender's own pieces, never its general, can be given.
+        if (square >= 45) return {};
+        if (!board.isEmpty(square) && board.kinds[square] == kGeneral) return {};
+        board.remove(square);
+        ++removed;
+    }
+    s.board = board;
+    c_.flow().redraw(true);
+    c_.network().sendPositionUpdate();
+    if (removed > 0) {
+        const std::optional<bool> yes = askUser("让子如棋所示,OK？");
+        if (!yes) return {};
+        if (!*yes) {
+            s.board.clearUpperHalf();
+            c_.flow().redraw(true);
+            c_.network().sendPositionUpdate();
+            return answer(MessageKind::HandicapRefused);
+        }
+    }
+    notice(quoted(c_.network().opponentName()) + QStringLiteral("已经开始..."));
+    s.networkStarted = true;
+    // A side that has pressed start already begins now; the other begins
+    // when it presses start and the peer acknowledges.
+    if (s.inGame) playBegins();
+    return answer(MessageKind::Started);
+}
+
+void Negotiations::handicapRefused() {
+    GameState& s = c_.mutableState();
+    // Only an answer to our start, before play has begun.
+    if (!startSent_ || begun_ || s.history.count > 0) return;
+    settlePendingEnd();
+    startSent_ = false;
+    s.handicapCode.clear();
+    c_.flow().gameReset(false);
+    fillHalf(s.board, true, s.mySide);
+    c_.flow().redraw(true);
+    setPreStart(true);
+    s.history.count = 0;
+    notice(quoted(c_.network().opponentName()) + QStringLiteral("不同意你让子！"));
+    endSound();
+}
+
+void Negotiations::startAcknowledged() {
+    GameState& s = c_.mutableState();
+    if (!startSent_) return;
+    startSent_ = false;
+    if (s.networkStarted) {
+        playBegins();
+    } else {
+        notice(QStringLiteral("等待对方开始..."));
+    }
+}
+
+// ------------------------------------------------------- set up a position
+
+void Negotiations::askSetup() {
+    settlePendingEnd();
+    setupAsked_ = true;
+    c_.network().sendToOpponent(answer(MessageKind::SetupAsk));
+    notice(QStringLiteral("等待对方的答复..."));
+    setPreStart(false);
+}
+
+QByteArray Negotiations::setupAsked() {
+    GameState& s = c_.mutableState();
+    settlePendingEnd();
+    if (s.networkStarted || s.history.count > 0) return answer(MessageKind::SetupNo);
+    const std::optional<bool> yes = askUser("想摆个棋局下棋,ok?");
+    if (!yes) return {};
+    if (!*yes) return answer(MessageKind::SetupNo);
+    c_.flow().gameReset(true);
+    notice(QStringLiteral("等待对方摆局完成..."));
+    setPreStart(false);
+    s.setupDone = true;
+    return answer(MessageKind::SetupYes);
+}
+
+void Negotiations::setupAnswered(bool yes) {
+    GameState& s = c_.mutableState();
+    if (!setupAsked_) return;
+    setupAsked_ = false;
+    if (!yes) {
+        notice(QStringLiteral("对方不同意你摆局!"));
+        setPreStart(true);
+        endSound();
+        return;
+    }
+    s.setupDone = true;
+    setPreStart(true);
+    c_.setup().begin();
+    notice(QStringLiteral("对方同意你摆局!"));
+}
+
+void Negotiations::setupStart() {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    if (s.mode.setup()) {
+        if (!c_.setup().valid()) {
+            view.showMessage(shown("摆局不对,老将不能照面或被捉！"));
+            return;
+        }
+        c_.setup().finish();
+    }
+    s.counts = countPieces(s.board);
+    s.networkStarted = true;
+    begun_ = true;
+    startSent_ = false;
+    s.startPosition = canonicalString(s);
+    QByteArray text = QByteArray::fromStdString(boardString(s.board));
+    text += "END.";
+    c_.network().sendToOpponent(encodeMessage(MessageKind::Position, text));
+    c_.network().sendPositionUpdate(true);
+    s.sideToMove = kRed;
+    c_.flow().gameStarted();
+    setPreStart(false);
+    view.clearChat();
+    notice(QStringLiteral("对战当中可进行悔棋、保存对局、和棋、认输和聊天等操作。"));
+    c_.flow().redraw(false);
+}
+
+// ------------------------------------------------------ continue a saved game
+
+void Negotiations::loadGame(const PositionTextGame& game, bool listMoves) {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    s.board = game.board;
+    s.shownTransform = game.transform;
+    s.history = game.history;
+    EngineBoard start = game.start;
+    transformBoard(start, game.transform);
+    s.startPosition = boardString(start);
+    const int lower = lowerPalaceGeneralColour(game.board);
+    s.mySide = lower == kBlack ? Colour{kBlack} : Colour{kRed};
+    view.clearMoveList();
+    if (listMoves) {
+        for (std::size_t i = 0; i < game.moveTexts.size(); ++i) {
+            view.addMoveLine(shown(moveListLine(static_cast<int>(i), game.moveTexts[i])));
+        }
+        view.selectLastMoveLine();
+    }
+    c_.flow().redraw(true);
+}
+
+bool Negotiations::offerContinuation(const std::string& positionText) {
+    GameState& s = c_.mutableState();
+    if (s.networkStarted || c_.network().watcherMode()) return true;
+    const std::optional<PositionTextGame> game =
+        readPositionText(positionText, false, c_.flow().playedMoveExtra());
+    if (!game) return false;
+    settlePendingEnd();
+    sideBeforeContinuation_ = s.mySide;
+    loadGame(*game, true);
+    continuationAsked_ = true;
+    c_.network().sendToOpponent(
+        encodeMessage(MessageKind::Position, QByteArray::fromStdString(positionText)));
+    notice(QStringLiteral("等待对方的回应..."));
+    setPreStart(false);
+    c_.flow().redraw(true);
+    return true;
+}
+
+void Negotiations::restoreOwnHalf(Colour side) {
+    GameState& s = c_.mutableState();
+    s.mySide = side;
+    s.board.clear();
+    fillHalf(s.board, true, s.mySide);
+    if (s.networkStarted) fillHalf(s.board, false, opponent(s.mySide));
+    s.shownTransform = shownTransformOf(s.board);
+    s.history.count = 0;
+    c_.view().clearMoveList();
+    c_.flow().redraw(true);
+}
+
+void Negotiations::continuedGameStarts(const char* heading) {
+    GameState& s = c_.mutableState();
+    // Play begins here; a start pressed before is answered by this.
+    begun_ = true;
+    startSent_ = false;
+    c_.flow().gameStarted();
+    setPreStart(false);
+    if (s.history.count == 0) {
+        s.sideToMove = kRed;
+    } else {
+        const Square to = transformSquare(s.history.last().destination, s.shownTransform);
+        s.sideToMove = opponent(s.board.colours[to]);
+    }
+    notice(QString::fromUtf8(heading));
+    if (!bothGeneralsStand(s.board)) {
+        s.sideToMove = kNobody;
+        notice(QStringLiteral("该局对战结束，悔棋后才可走。"));
+    }
+    s.counts = countPieces(s.board);
+    s.networkStarted = true;
+    c_.network().sendPositionUpdate();
+}
+
+QByteArray Negotiations::positionReceived(QByteArrayView text) {
+    GameState& s = c_.mutableState();
+    settlePendingEnd();
+    const bool setupStart = s.setupDone;
+    if (s.networkStarted) return setupStart ? QByteArray() : answer(MessageKind::ContinueNo);
+    const std::optional<PositionTextGame> game =
+        readPositionText(std::string_view(text.data(), static_cast<std::size_t>(text.size())), true,
+                         c_.flow().playedMoveExtra());
+    if (!game) {
+        // Refused before anything changed; the asker learns it at once.
+        notice(QStringLiteral("中国象棋文件错误？"));
+        return setupStart ? QByteArray() : answer(MessageKind::ContinueNo);
+    }
+    sideBeforeContinuation_ = s.mySide;
+    loadGame(*game, false);
+    if (!setupStart) {
+        const std::optional<bool> yes = askUser("想续盘如棋所示，OK?");
+        if (!yes) return {};
+        if (!*yes) {
+            restoreOwnHalf(sideBeforeContinuation_);
+            c_.network().sendPositionUpdate();
+            return answer(MessageKind::ContinueNo);
+        }
+    }
+    continuedGameStarts("楚汉大战开始，红先黑后!");
+    return setupStart ? QByteArray() : answer(MessageKind::ContinueYes);
+}
+
+void Negotiations::continuationAnswered(bool yes) {
+    if (!continuationAsked_) return;
+    continuationAsked_ = false;
+    if (yes) {
+        continuedGameStarts("楚汉大战开始，红先!");
+        return;
+    }
+    restoreOwnHalf(sideBeforeContinuation_);
+    setPreStart(true);
+    endSound();
+    notice(quoted(c_.network().opponentName()) + QStringLiteral("不同意继续该局！"));
+}
+
+}  // namespace tamsel

@@ -1,0 +1,120 @@
+#include "game/gamecontroller.h"
+#include "game/players/networkgame.h"
+#include "game/shown.h"
+#include "rules/boardtransform.h"
+#include "rules/movegen.h"
+
+// The game itself over the network: a move leaves in the peer's view of the
+// board and arrives through the path the computer's moves take; the host
+// keeps its watchers' boards in step with position updates.
+
+namespace tamsel {
+
+namespace {
+
+char digit(int value) {
+    return static_cast<char>('0' + value);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+void NetworkGame::localMoveMade(Square from, Square to, bool gaveCheck) {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    if (!s.mode.network() || !s.inGame) return;
+    s.sideToMove = opponent(s.mySide);
+    s.iconPhase = 0;
+    view.setIconImage(0);
+    sendToOpponent(encodeMessage(MessageKind::Move, movePayload(from, to)));
+    sendPositionUpdate();
+    if (s.history.count > 0 && s.history.last().captured == kGeneral) {
+        view.showMessage(shown("你赢了!"));
+        s.mySide = opponent(s.mySide);
+        c_.ends().gameOver(-1);
+        c_.flow().gameReset(true);
+        s.shownTransform = shownTransformOf(s.board);
+        s.history.count = 0;
+        c_.negotiations().gameEnded();
+    } else if (gaveCheck && s.settings.soundOn) {
+        view.playSound(Sound::JiangJun);
+    }
+    c_.flow().redraw(true);
+}
+
+void NetworkGame::moveReceived(QByteArrayView payload) {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    const std::optional<std::pair<int, int>> squares = moveSquares(payload);
+    if (!squares) return;
+    const auto [from, to] = *squares;
+    // It must be the peer's turn in a game that runs here, and a legal move
+    // of the peer's pieces: anything else would put the two boards apart.
+    const Colour peer = opponent(s.mySide);
+    if (!s.inGame || !s.networkStarted || s.sideToMove != peer) return;
+    if (s.board.isEmpty(from) || s.board.colours[from] != peer) return;
+    if (!isLegalMove(s.board, s.history, from, to, peer, s.shownTransform)) return;
+
+    s.sideToMove = s.mySide;
+    const bool check = c_.flow().recordMove(from, to, s.moveDelay, c_.flow().playedMoveExtra());
+    if (s.history.last().captured == kGeneral) {
+        view.showMessage(shown("对方赢了!"));
+        s.mySide = opponent(s.mySide);
+        c_.ends().gameOver(-1);
+        c_.flow().gameReset(true);
+        s.shownTransform = shownTransformOf(s.board);
+        s.history.count = 0;
+        c_.negotiations().gameEnded();
+    } else if (check && s.settings.soundOn) {
+        view.playSound(Sound::JiangJun);
+    }
+    c_.flow().redraw(true);
+    sendPositionUpdate();
+}
+
+QByteArray NetworkGame::positionUpdatePayload(bool setupStart) const {
+    const GameState& s = c_.state();
+    QByteArray payload = QByteArray::fromStdString(boardString(s.board));
+    const char side = digit(s.mySide);
+    if (setupStart) {
+        payload += "END.";
+        payload += side;
+        payload += side;
+    } else {
+        payload += side;
+        payload += s.sideToMove == s.mySide ? '1' : '0';
+    }
+    return payload;
+}
+
+void NetworkGame::sendPositionUpdate(bool setupStart) {
+    if (!ServerSocket1.isListening() || peers_.size() < 2) return;
+    sendToWatchers(encodeMessage(MessageKind::ToWQiMian, positionUpdatePayload(setupStart)));
+}
+
+bool NetworkGame::positionUpdateValid(QByteArrayView payload) {
+    if (payload.size() < 92 || !isDigit(payload.back())) return false;
+    EngineBoard board;
+    return parseBoardString(std::string_view(payload.data(), 90), board);
+}
+
+bool NetworkGame::applyPositionUpdate(QByteArrayView payload) {
+    GameState& s = c_.mutableState();
+    GameView& view = c_.view();
+    if (!positionUpdateValid(payload)) return false;
+    parseBoardString(std::string_view(payload.data(), 90), s.board);
+    // The host's view: the side whose general stands below is the host's.
+    s.shownTransform = shownTransformOf(s.board);
+    const int lower = lowerPalaceGeneralColour(s.board);
+    s.mySide = lower == kBlack ? Colour{kBlack} : Colour{kRed};
+    s.sideToMove = kNobody;
+    const bool hostToMove = payload.back() == '1';
+    view.setLabelColour(Label::MyLabel, hostToMove ? LabelColour::Red : LabelColour::Black);
+    view.setLabelColour(Label::EnemyLabel, hostToMove ? LabelColour::Black : LabelColour::Red);
+    return true;
+}
+
+}  // namespace tamsel
