@@ -11,24 +11,24 @@ GameController::GameController(GameView& view, SearchEngine& engine, QObject* pa
       guardedView_(view, gate_),
       view_(view),
       engine_(engine),
-      flow_(*this),
-      computer_(*this),
-      ends_(*this),
-      commands_(*this),
-      clocks_(*this),
-      ranked_(*this),
-      newGame_(*this),
-      study_(*this),
-      files_(*this),
-      negotiations_(*this),
-      network_(*this),
-      setup_(*this),
-      handicap_(*this),
-      demo_(*this),
-      analysis_(*this) {
+      flow_(state_, guardedView_, engine_, computer_, ends_, clocks_, study_, network_,
+            negotiations_, setup_, handicap_, demo_),
+      computer_(state_, guardedView_, gate_, engine_, flow_, ends_, demo_),
+      ends_(state_, guardedView_, gate_, engine_, flow_, computer_, clocks_, ranked_, study_,
+            files_, network_, negotiations_, demo_),
+      commands_(state_, guardedView_, flow_, computer_, clocks_, ranked_, negotiations_),
+      clocks_(state_, guardedView_, ends_),
+      ranked_(state_, guardedView_, profiles_, flow_, computer_, clocks_),
+      newGame_(state_, guardedView_, profiles_, flow_, computer_, clocks_, ranked_, network_),
+      study_(state_, guardedView_, gate_, flow_, files_),
+      files_(state_, guardedView_, flow_, computer_, clocks_, ranked_, study_, negotiations_),
+      negotiations_(state_, guardedView_, flow_, ends_, commands_, network_, setup_),
+      network_(state_, guardedView_, gate_, flow_, computer_, ends_, clocks_, negotiations_),
+      setup_(state_, guardedView_, flow_, ends_, study_, files_, negotiations_),
+      handicap_(state_, guardedView_, flow_, ends_, network_),
+      demo_(state_, guardedView_, gate_, flow_, computer_, ends_, study_),
+      analysis_(state_, guardedView_, study_) {
     guardedView_.setBoardShownObserver([this] { analysis_.boardShown(); });
-    chessTimer_.setInterval(100);
-    connect(&chessTimer_, &QTimer::timeout, this, [this] { ChessTimerTimer(); });
     engine_.setThinkState(kIdle);
 }
 
@@ -36,7 +36,7 @@ GameController::~GameController() { shutDown(); }
 
 void GameController::shutDown() {
     network_.shutDown();
-    chessTimer_.stop();
+    clocks_.stop();
     ranked_.storeUnfinished();
     demo_.cancelPending();
     computer_.abandonSearch();
@@ -71,19 +71,8 @@ bool GameController::showsHandOn(Square square) const {
 }
 
 void GameController::setRealTimer(bool on) {
-    realTimer_ = on;
+    clocks_.setRealTimer(on);
     study_.setRealTimer(on);
-    if (!on) chessTimer_.stop();
-    else if (state_.chessTimerEnabled) chessTimer_.start();
-}
-
-void GameController::setChessTimerEnabled(bool on) {
-    state_.chessTimerEnabled = on;
-    if (on && realTimer_) {
-        if (!chessTimer_.isActive()) chessTimer_.start();
-    } else {
-        chessTimer_.stop();
-    }
 }
 
 bool GameController::toggleSound() {

@@ -88,7 +88,6 @@ public:
     // Whether ChessTimer really runs. Tests that count clock seconds switch
     // it off and call ChessTimerTimer themselves.
     void setRealTimer(bool on);
-    void setChessTimerEnabled(bool on);
 
     // Whether a search thread is alive or its end not yet taken over.
     bool searchRunning() const { return computer_.workerAlive(); }
@@ -203,11 +202,7 @@ public:
         return negotiations_.offerContinuation(positionText);
     }
     // The set-up command in a network game: the peer is asked first.
-    void askNetworkSetup() {
-        if (state_.mode.network() && !state_.inGame && !network_.watcherMode()) {
-            negotiations_.askSetup();
-        }
-    }
+    void askNetworkSetup() { negotiations_.askSetupFromBoard(); }
     // The network game as it stands (tests, the window's captions).
     const NetworkGame& networkGame() const { return network_; }
     // The TCP port to listen on and connect to (0: any free port to
@@ -221,42 +216,6 @@ public slots:
     void ThinkDone() { computer_.ThinkDone(); }
 
 private:
-    // The concerns work on the state and reach the window through the
-    // guarded view.
-    friend class GameFlow;
-    friend class ComputerTurn;
-    friend class GameEnds;
-    friend class PlayerCommands;
-    friend class Clocks;
-    friend class RankedPlay;
-    friend class NewGameFlow;
-    friend class StudyFlow;
-    friend class GameFiles;
-    friend class NetworkGame;
-    friend class Negotiations;
-    friend class PositionSetup;
-    friend class Handicap;
-    friend class Demonstration;
-    friend class EngineAnalysis;
-
-    GameState& mutableState() { return state_; }
-    PlayerProfiles& mutableProfiles() { return profiles_; }
-    GameView& view() { return guardedView_; }
-    SearchEngine& engine() { return engine_; }
-    GameFlow& flow() { return flow_; }
-    ComputerTurn& computer() { return computer_; }
-    GameEnds& ends() { return ends_; }
-    PlayerCommands& commands() { return commands_; }
-    Clocks& clocks() { return clocks_; }
-    RankedPlay& ranked() { return ranked_; }
-    StudyFlow& study() { return study_; }
-    GameFiles& files() { return files_; }
-    NetworkGame& network() { return network_; }
-    Negotiations& negotiations() { return negotiations_; }
-    PositionSetup& setup() { return setup_; }
-    Handicap& handicap() { return handicap_; }
-    Demonstration& demo() { return demo_; }
-
     GameState state_;
     PlayerProfiles profiles_;
     ModalGate gate_;
@@ -278,8 +237,6 @@ private:
     Handicap handicap_;
     Demonstration demo_;
     EngineAnalysis analysis_;
-    QTimer chessTimer_;
-    bool realTimer_ = true;
 };
 
 }  // namespace tamsel

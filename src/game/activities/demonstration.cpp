@@ -1,13 +1,19 @@
 #include "game/activities/demonstration.h"
 
-#include "game/gamecontroller.h"
+#include "game/activities/studyflow.h"
+#include "game/gameview.h"
+#include "game/modalgate.h"
+#include "game/model/gamestate.h"
+#include "game/play/gameends.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
 
 namespace tamsel {
 
 void Demonstration::YanShi_ChangeClick() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (s.choicePending) return;
     if (s.mode.demonstration()) {
         stop();
@@ -19,15 +25,15 @@ void Demonstration::YanShi_ChangeClick() {
 }
 
 void Demonstration::start() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& v = view_;
+    GameFlow& flow = flow_;
     flow.putBack();
-    c_.study().releaseAutoReplay();
-    c_.ends().settleDeferredEnd();
+    study_.releaseAutoReplay();
+    ends_.settleDeferredEnd();
     // A game's search may still run: its result is discarded, and the
     // demonstration's first search starts once that thread has ended.
-    c_.computer().abandonSearch();
+    computer_.abandonSearch();
     s.history.count = 0;
     // The computer's game replaces whatever was on the board: a game, a
     // position being set up, a record being studied.
@@ -55,19 +61,19 @@ void Demonstration::start() {
     notices();
     v.clearMoveList();
     flow.redraw(false);
-    c_.computer().startThinking(kRed);
+    computer_.startThinking(kRed);
 }
 
 void Demonstration::notices() {
-    c_.view().addChatLine(shown("处于演示状态!"), ChatKind::Heading);
-    c_.flow().notice("点击右键选择|结束演示|来关闭演示;");
+    view_.addChatLine(shown("处于演示状态!"), ChatKind::Heading);
+    flow_.notice("点击右键选择|结束演示|来关闭演示;");
 }
 
 void Demonstration::stop() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
-    GameFlow& flow = c_.flow();
-    c_.computer().abandonSearch();
+    GameState& s = state_;
+    GameView& v = view_;
+    GameFlow& flow = flow_;
+    computer_.abandonSearch();
     s.history.count = 0;
     s.mode.dropOpponent(Opponent::Computer);
     flow.gameReset(false);
@@ -89,12 +95,13 @@ void Demonstration::stop() {
 
 void Demonstration::playOn() {
     const int run = run_;
-    const int plies = c_.state().history.count;
-    c_.view().afterMoveShown([this, run, plies] {
-        c_.gate().whenFree([this, run, plies] {
-            const GameState& s = c_.state();
-            if (run != run_ || !s.mode.demonstration() || !s.computerIdle || s.history.count != plies) return;
-            c_.computer().startThinking(plies % 2 == 0 ? kRed : kBlack);
+    const int plies = state_.history.count;
+    view_.afterMoveShown([this, run, plies] {
+        gate_.whenFree([this, run, plies] {
+            const GameState& s = state_;
+            if (run != run_ || !s.mode.demonstration() || !s.computerIdle || s.history.count != plies)
+                return;
+            computer_.startThinking(plies % 2 == 0 ? kRed : kBlack);
         });
     });
 }

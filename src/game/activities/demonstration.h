@@ -7,14 +7,28 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class ModalGate;
+class GameFlow;
+class ComputerTurn;
+class GameEnds;
+class StudyFlow;
 
 // The demonstration's search limits: short enough to watch.
 inline constexpr LevelLimits kDemoLimits{0, 1000, 2500};
 
 class Demonstration {
 public:
-    explicit Demonstration(GameController& controller) : c_(controller) {}
+    Demonstration(GameState& state, GameView& view, ModalGate& gate, GameFlow& flow,
+                  ComputerTurn& computer, GameEnds& ends, StudyFlow& study)
+        : state_(state),
+          view_(view),
+          gate_(gate),
+          flow_(flow),
+          computer_(computer),
+          ends_(ends),
+          study_(study) {}
 
     // 演示 starts it, 结束演示 stops it.
     void YanShi_ChangeClick();
@@ -33,7 +47,13 @@ public:
 private:
     void start();
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    ModalGate& gate_;
+    GameFlow& flow_;
+    ComputerTurn& computer_;
+    GameEnds& ends_;
+    StudyFlow& study_;
     // Counts starts and stops, so a search scheduled by one run never
     // starts in another.
     int run_ = 0;

@@ -7,11 +7,16 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class GameFlow;
+class GameEnds;
+class NetworkGame;
 
 class Handicap {
 public:
-    explicit Handicap(GameController& controller) : c_(controller) {}
+    Handicap(GameState& state, GameView& view, GameFlow& flow, GameEnds& ends, NetworkGame& network)
+        : state_(state), view_(view), flow_(flow), ends_(ends), network_(network) {}
 
     // 让掉: removes the piece on the square of the right press that opened
     // the menu, unless it is a general.
@@ -26,7 +31,11 @@ private:
     // No game runs yet, and none of the modes that keep their own board.
     bool possible() const;
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    GameFlow& flow_;
+    GameEnds& ends_;
+    NetworkGame& network_;
 };
 
 }  // namespace tamsel

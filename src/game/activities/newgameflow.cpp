@@ -2,28 +2,34 @@
 
 #include <algorithm>
 
+#include "game/activities/rankedplay.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
 #include "game/play/clocks.h"
-#include "game/gamecontroller.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
+#include "game/players/networkgame.h"
 #include "game/shown.h"
+#include "game/store/userprofile.h"
 #include "rules/boardtransform.h"
 
 namespace tamsel {
 
 void NewGameFlow::idleNotices() {
-    GameView& view = c_.view();
+    GameView& view = view_;
     view.addChatLine(shown("欢迎使用Tamsel！"), ChatKind::Heading);
-    c_.flow().notice("点击“游戏”菜单中的“新游戏”开始对局，或“直接开战”与电脑对弈。");
+    flow_.notice("点击“游戏”菜单中的“新游戏”开始对局，或“直接开战”与电脑对弈。");
 }
 
 void NewGameFlow::NewGameClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!s.computerIdle || s.choicePending) return;
 
     view.clearChat();
-    c_.flow().notice("下拉选择“<新用户>”添加新用户;");
-    c_.flow().notice("不选择“段位赛”则对局结果不保存到用户数据中;");
-    const NewGameChoice choice = view.chooseNewGame({c_.profiles(), s.dialogLevel});
+    flow_.notice("下拉选择“<新用户>”添加新用户;");
+    flow_.notice("不选择“段位赛”则对局结果不保存到用户数据中;");
+    const NewGameChoice choice = view.chooseNewGame({profiles_, s.dialogLevel});
     // A user chosen or made in the dialog stays, whichever way it closed.
     applyUsers(choice);
     if (!choice.accepted) {
@@ -42,26 +48,26 @@ void NewGameFlow::NewGameClick() {
 }
 
 void NewGameFlow::applyUsers(const NewGameChoice& choice) {
-    PlayerProfiles& profiles = c_.mutableProfiles();
+    PlayerProfiles& profiles = profiles_;
     for (const NewUser& made : choice.newUsers) profiles.replaceUser(made.index, made.name);
     profiles.selectUser(choice.user);
 }
 
 void NewGameFlow::clearForNewGame() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     // A ranked game still on the board would otherwise be lost.
-    c_.ranked().storeUnfinished();
-    if (!s.computerIdle) c_.computer().abandonSearch();
-    c_.network().leave();
+    ranked_.storeUnfinished();
+    if (!s.computerIdle) computer_.abandonSearch();
+    network_.leave();
     s.mode.setOpponent(Opponent::Nobody);
     s.mode.leave({Activity::Ranked, Activity::Guess, Activity::Setup, Activity::Demonstration});
     s.networkStarted = s.setupDone = false;
     s.swapRestart = false;
     s.takeBackTag = 0;
     s.predictedOrigin = kNoPrediction;
-    c_.setChessTimerEnabled(false);
-    c_.flow().gameReset(false);
+    clocks_.setTimerEnabled(false);
+    flow_.gameReset(false);
     s.history.count = 0;
     view.setControlChecked(Control::ZiDong, false);
     for (Control control :
@@ -74,12 +80,12 @@ void NewGameFlow::clearForNewGame() {
 }
 
 bool NewGameFlow::versusComputer(const NewGameChoice& choice) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
     view.setLabel(Label::EnemyLabel, shown("电脑"));
     flow.setComputerSide(kBlack);
-    const QString name = c_.profiles().current().name;
+    const QString name = profiles_.current().name;
     s.myName = name.isEmpty() ? QStringLiteral("自己") : name;
     if (choice.ranked) s.mode.enter(Activity::Ranked);
     view.setLabel(Label::MyLabel, shown(s.myName));
@@ -90,10 +96,10 @@ bool NewGameFlow::versusComputer(const NewGameChoice& choice) {
     s.maxDepth = 50;
 
     const int level =
-        choice.ranked ? c_.ranked().levelFor(choice.level) : std::clamp(choice.level, 0, 4);
+        choice.ranked ? ranked_.levelFor(choice.level) : std::clamp(choice.level, 0, 4);
     if (choice.ranked) {
         flow.setLevel(level, false);
-        c_.ranked().start(level);
+        ranked_.start(level);
         return false;
     }
     s.mySide = kRed;
@@ -111,12 +117,12 @@ bool NewGameFlow::versusComputer(const NewGameChoice& choice) {
 }
 
 void NewGameFlow::networkGame(NetworkRole role) {
-    c_.network().startRole(role, c_.profiles().current().name, std::nullopt);
+    network_.startRole(role, profiles_.current().name, std::nullopt);
 }
 
 void NewGameFlow::prepared() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!(s.mode.network() || s.mode.sameMachine() || s.mode.versusComputer())) {
         view.setControlEnabled(Control::NewGame, true);
         if (s.settings.soundOn) view.playSound(Sound::End);
@@ -124,7 +130,7 @@ void NewGameFlow::prepared() {
     }
     s.history.count = 0;
     fillHalf(s.board, true, s.mySide);
-    c_.flow().redraw(false);
+    flow_.redraw(false);
     view.clearMoveList();
     s.mode.leave({Activity::Guess, Activity::Study});
     s.choicePending = false;
@@ -138,13 +144,13 @@ void NewGameFlow::prepared() {
 }
 
 void NewGameFlow::cancelled() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     view.clearChat();
     if (s.mode.study()) {
         view.addChatLine(shown("棋谱研究"), ChatKind::Heading);
-        c_.flow().notice("可自己走试试！");
-        c_.flow().notice("可随时转到人机对战测试自己的想法!");
+        flow_.notice("可自己走试试！");
+        flow_.notice("可随时转到人机对战测试自己的想法!");
         return;
     }
     idleNotices();

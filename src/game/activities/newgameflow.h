@@ -7,11 +7,27 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+struct PlayerProfiles;
+class GameFlow;
+class ComputerTurn;
+class Clocks;
+class RankedPlay;
+class NetworkGame;
 
 class NewGameFlow {
 public:
-    explicit NewGameFlow(GameController& controller) : c_(controller) {}
+    NewGameFlow(GameState& state, GameView& view, PlayerProfiles& profiles, GameFlow& flow,
+                ComputerTurn& computer, Clocks& clocks, RankedPlay& ranked, NetworkGame& network)
+        : state_(state),
+          view_(view),
+          profiles_(profiles),
+          flow_(flow),
+          computer_(computer),
+          clocks_(clocks),
+          ranked_(ranked),
+          network_(network) {}
 
     void NewGameClick();
     // The chat pane of a window with no game: a welcome and where to start.
@@ -27,7 +43,14 @@ private:
     void prepared();
     void cancelled();
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    PlayerProfiles& profiles_;
+    GameFlow& flow_;
+    ComputerTurn& computer_;
+    Clocks& clocks_;
+    RankedPlay& ranked_;
+    NetworkGame& network_;
 };
 
 }  // namespace tamsel

@@ -1,6 +1,12 @@
 #include "game/activities/positionsetup.h"
 
-#include "game/gamecontroller.h"
+#include "game/activities/studyflow.h"
+#include "game/files/gamefiles.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
+#include "game/play/gameends.h"
+#include "game/play/gameflow.h"
+#include "game/players/negotiations.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
 #include "rules/fen.h"
@@ -34,25 +40,25 @@ EngineBoard canonicalOf(const GameState& s) {
 }  // namespace
 
 void PositionSetup::BaiJuClick() {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (s.choicePending || s.mode.setup() || s.inGame || s.mode.demonstration()) return;
     // Setting up in a network game is asked of the peer first.
     if (s.mode.network()) {
-        c_.askNetworkSetup();
+        negotiations_.askSetupFromBoard();
         return;
     }
-    c_.flow().putBack();
-    c_.ends().settleDeferredEnd();
+    flow_.putBack();
+    ends_.settleDeferredEnd();
     if (!s.startEnabled) prepareComputerGame();
     begin();
 }
 
 void PositionSetup::prepareComputerGame() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& v = view_;
+    GameFlow& flow = flow_;
     s.mode.leave({Activity::Study, Activity::Guess});
-    c_.study().leave();
+    study_.leave();
     for (Control control :
          {Control::ReadLabel, Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
         v.setControlEnabled(control, false);
@@ -75,8 +81,8 @@ void PositionSetup::prepareComputerGame() {
 }
 
 void PositionSetup::begin() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
+    GameState& s = state_;
+    GameView& v = view_;
     s.mode.enter(Activity::Setup);
     s.setupDone = true;
     s.mySide = kRed;
@@ -90,12 +96,11 @@ void PositionSetup::begin() {
     s.history.count = 0;
     s.handicapCode.clear();
     v.clearMoveList();
-    c_.flow().redraw(false);
+    flow_.redraw(false);
     v.clearChat();
     v.addChatLine(shown("处于摆局状态!"), ChatKind::Heading);
-    c_.flow().notice(
-        "在相应的位置点击右键摆放棋子；棋子可以被去掉;联机对战时要对方同意才能开始摆局.");
-    c_.flow().notice("将红将走动到对方半边棋盘就是让计算机为红方(同时表示开战).");
+    flow_.notice("在相应的位置点击右键摆放棋子；棋子可以被去掉;联机对战时要对方同意才能开始摆局.");
+    flow_.notice("将红将走动到对方半边棋盘就是让计算机为红方(同时表示开战).");
     for (Control control : {Control::SetupRemove, Control::SetupPieces, Control::SetupFull,
                             Control::SetupRead, Control::SetupSave}) {
         v.setControlEnabled(control, true);
@@ -103,7 +108,7 @@ void PositionSetup::begin() {
 }
 
 void PositionSetup::place(PieceKind kind, Colour colour) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const Square square = s.selectedSquare;
     if (!s.mode.setup() || !isSquare(square) || !s.board.isEmpty(square)) return;
     // There is always exactly one general of each colour.
@@ -118,21 +123,21 @@ void PositionSetup::place(PieceKind kind, Colour colour) {
     }
     s.board.put(square, kind, colour);
     s.counts = countPieces(s.board);
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 void PositionSetup::CopyFenClick() {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     const Colour side = s.sideToMove == kBlack ? Colour{kBlack} : Colour{kRed};
     const std::string fen = toFen(canonicalOf(s), side);
-    c_.view().setClipboardText(QString::fromStdString(fen));
-    c_.flow().notice("局面已复制(FEN):");
-    c_.flow().notice(fen);
+    view_.setClipboardText(QString::fromStdString(fen));
+    flow_.notice("局面已复制(FEN):");
+    flow_.notice(fen);
 }
 
 void PositionSetup::PasteFenClick() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
+    GameState& s = state_;
+    GameView& v = view_;
     const std::string text = v.clipboardText().trimmed().toStdString();
     EngineBoard board;
     Colour side = kRed;
@@ -151,43 +156,43 @@ void PositionSetup::PasteFenClick() {
         // Refused (a choice pending, a game on) or asked of the peer first.
         if (!s.mode.setup()) return;
     }
-    c_.flow().putBack();
+    flow_.putBack();
     s.board = board;
     s.shownTransform = kIdentity;
     s.counts = countPieces(s.board);
-    c_.flow().redraw(false);
-    c_.flow().notice("已粘贴局面,点开战后选择谁先走。");
+    flow_.redraw(false);
+    flow_.notice("已粘贴局面,点开战后选择谁先走。");
 }
 
 void PositionSetup::N9Click() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.mode.setup()) return;
-    c_.flow().putBack();
+    flow_.putBack();
     const Square square = s.selectedSquare;
     if (isSquare(square) && !s.board.isEmpty(square) && s.board.kinds[square] != kGeneral) {
         s.board.remove(square);
     }
     s.counts = countPieces(s.board);
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 void PositionSetup::N11Click() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.mode.setup()) return;
-    c_.flow().putBack();
+    flow_.putBack();
     fillHalf(s.board, true, kRed);
     fillHalf(s.board, false, kBlack);
-    c_.flow().redraw(false);
+    flow_.redraw(false);
     s.counts = countPieces(s.board);
 }
 
 void PositionSetup::BaiJuReadClick() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.mode.setup()) return;
-    c_.flow().putBack();
+    flow_.putBack();
     const EngineBoard before = s.board;
     const int transform = s.shownTransform;
-    c_.files().BaiJuReadClick();
+    files_.BaiJuReadClick();
     if (s.board == before) return;  // cancelled, or a broken file
     // Setup shows red below, as it began.
     if (lowerPalaceGeneralColour(s.board) == kBlack) transformBoard(s.board, kHalfTurn);
@@ -201,24 +206,24 @@ void PositionSetup::BaiJuReadClick() {
         s.board.colours[black] != kBlack) {
         s.board = before;
         s.shownTransform = transform;
-        c_.flow().redraw(false);
+        flow_.redraw(false);
         refused();
         return;
     }
     s.counts = counts;
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 void PositionSetup::N10Click() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.mode.setup()) return;
-    c_.flow().putBack();
+    flow_.putBack();
     s.startPosition = boardString(s.board);
-    c_.files().SaveClick();
+    files_.SaveClick();
 }
 
 void PositionSetup::drop(Square from, Square to) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!isSquare(from) || !isSquare(to) || s.board.isEmpty(from)) return;
     // No computer to give red to in a network game.
     if (s.board.kinds[from] == kGeneral && s.board.colours[from] == kRed && from > 45 && to < 45 &&
@@ -232,12 +237,12 @@ void PositionSetup::drop(Square from, Square to) {
         s.board.put(to, s.board.kinds[from], s.board.colours[from]);
         s.board.remove(from);
     }
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 void PositionSetup::generalDrag() {
-    GameState& s = c_.mutableState();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameFlow& flow = flow_;
     flow.redraw(false);
     // The start that follows would be refused while an abandoned search
     // still winds down; so nothing happens yet.
@@ -258,14 +263,14 @@ void PositionSetup::generalDrag() {
 }
 
 std::optional<Colour> PositionSetup::chooseFirstMover() {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (!valid()) {
         refused();
         return std::nullopt;
     }
     const Question question{shown("请决定哪方先走："), shown("请选择"), shown("红先"),
                             shown("黑先"), true};
-    const Colour first = c_.view().ask(question) ? kRed : kBlack;
+    const Colour first = view_.ask(question) ? kRed : kBlack;
     // Black to move while red's general is attacked would let black take it.
     if (first == kBlack && colourInCheck(canonicalOf(s), kRed)) {
         refused();
@@ -276,7 +281,7 @@ std::optional<Colour> PositionSetup::chooseFirstMover() {
 }
 
 bool PositionSetup::valid() const {
-    const EngineBoard canonical = canonicalOf(c_.state());
+    const EngineBoard canonical = canonicalOf(state_);
     // Generals cannot be removed in setup, but a position read from a file
     // or sent by a peer is checked the same way.
     const PieceCounts counts = countPieces(canonical);
@@ -285,13 +290,13 @@ bool PositionSetup::valid() const {
 }
 
 void PositionSetup::refused() {
-    c_.view().showMessage(shown(kRefused));
+    view_.showMessage(shown(kRefused));
 }
 
 void PositionSetup::finish() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& v = view_;
+    GameFlow& flow = flow_;
     s.mode.leave(Activity::Setup);
     v.clearChat();
     flow.notice("摆局结束,红先!");

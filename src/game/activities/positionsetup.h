@@ -10,11 +10,25 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class GameFlow;
+class GameEnds;
+class StudyFlow;
+class GameFiles;
+class Negotiations;
 
 class PositionSetup {
 public:
-    explicit PositionSetup(GameController& controller) : c_(controller) {}
+    PositionSetup(GameState& state, GameView& view, GameFlow& flow, GameEnds& ends,
+                  StudyFlow& study, GameFiles& files, Negotiations& negotiations)
+        : state_(state),
+          view_(view),
+          flow_(flow),
+          ends_(ends),
+          study_(study),
+          files_(files),
+          negotiations_(negotiations) {}
 
     // Enters setup; with no game prepared, a game against the computer is
     // prepared first.
@@ -62,7 +76,13 @@ private:
     void generalDrag();
     void refused();
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    GameFlow& flow_;
+    GameEnds& ends_;
+    StudyFlow& study_;
+    GameFiles& files_;
+    Negotiations& negotiations_;
 };
 
 }  // namespace tamsel

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "game/gamecontroller.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
+#include "game/play/clocks.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
 #include "game/shown.h"
+#include "game/store/userprofile.h"
 #include "records/movetext.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
@@ -13,7 +18,7 @@ namespace tamsel {
 
 void RankedPlay::admitProfiles(const PlayerProfiles& profiles,
                                const std::vector<int>& droppedGames) {
-    PlayerProfiles& p = c_.mutableProfiles();
+    PlayerProfiles& p = profiles_;
     p = profiles;
     std::vector<int> dropped = droppedGames;
     for (int i = 0; i < kUserCount; ++i) {
@@ -32,13 +37,13 @@ void RankedPlay::admitProfiles(const PlayerProfiles& profiles,
 }
 
 void RankedPlay::droppedNotice(int user) {
-    const QString text = QStringLiteral("用户“%1”未下完的段位赛记录有误，已删除;")
-                             .arg(c_.profiles().users[user].name);
-    c_.view().addChatLine(shown(text), ChatKind::Notice);
+    const QString text =
+        QStringLiteral("用户“%1”未下完的段位赛记录有误，已删除;").arg(profiles_.users[user].name);
+    view_.addChatLine(shown(text), ChatKind::Notice);
 }
 
 int RankedPlay::levelFor(int chosen) const {
-    const UserProfile& user = c_.profiles().current();
+    const UserProfile& user = profiles_.current();
     const RankedLevels open = rankedLevels(user);
     if (user.hasSavedGame()) return open.focus;
     int level = std::clamp(chosen, 0, 4);
@@ -47,10 +52,10 @@ int RankedPlay::levelFor(int chosen) const {
 }
 
 void RankedPlay::start(int level) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
-    PlayerProfiles& profiles = c_.mutableProfiles();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
+    PlayerProfiles& profiles = profiles_;
     user_ = profiles.currentUser;
     UserProfile& user = profiles.users[user_];
     level_ = std::clamp(level, 0, 4);
@@ -89,12 +94,12 @@ void RankedPlay::start(int level) {
     if (damaged) droppedNotice(user_);
     if (!takeBackAllowed()) view.setControlEnabled(Control::RepentBtn, false);
     flow.redraw(true);
-    if (s.sideToMove != s.mySide) c_.computer().startThinking(s.sideToMove);
+    if (s.sideToMove != s.mySide) computer_.startThinking(s.sideToMove);
 }
 
 void RankedPlay::replay(const std::vector<SavedMove>& moves) {
-    GameState& s = c_.mutableState();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameFlow& flow = flow_;
     const int t = s.shownTransform;
     for (const SavedMove& m : moves) {
         const std::string text =
@@ -103,50 +108,49 @@ void RankedPlay::replay(const std::vector<SavedMove>& moves) {
         const bool played = playMove(s.board, s.history, m.from, m.to, flow.playedMoveExtra());
         transformBoard(s.board, t);
         if (!played) break;
-        c_.view().addMoveLine(shown(moveListLine(s.history.count - 1, text)));
+        view_.addMoveLine(shown(moveListLine(s.history.count - 1, text)));
     }
-    c_.view().selectLastMoveLine();
+    view_.selectLastMoveLine();
 }
 
 void RankedPlay::notices() {
-    GameView& view = c_.view();
+    GameView& view = view_;
     view.clearChat();
     view.addChatLine(shown("段位赛!"), ChatKind::Heading);
-    c_.flow().notice(
+    flow_.notice(
         "人机段位赛为积分制，120分到初级,180分到中级，280分到高级，480分可最后和专家对战;");
-    const int count = c_.profiles().users[user_].takeBackCount;
-    c_.flow().notice("已经悔棋" + std::to_string(count) + "步,最多能悔50步;");
+    const int count = profiles_.users[user_].takeBackCount;
+    flow_.notice("已经悔棋" + std::to_string(count) + "步,最多能悔50步;");
     standingNotice();
 }
 
 void RankedPlay::standingNotice() {
-    const UserProfile& user = c_.profiles().users[user_];
+    const UserProfile& user = profiles_.users[user_];
     const QString text = QStringLiteral("“%1”%2").arg(user.name, standingText(user.points));
-    c_.view().addChatLine(shown(text), ChatKind::Notice);
+    view_.addChatLine(shown(text), ChatKind::Notice);
 }
 
 bool RankedPlay::takeBackAllowed() const {
-    return !c_.state().mode.ranked() || c_.profiles().users[user_].takeBackCount < kRankedTakeBacks;
+    return !state_.mode.ranked() || profiles_.users[user_].takeBackCount < kRankedTakeBacks;
 }
 
 void RankedPlay::tookBack() {
-    if (!c_.state().mode.ranked()) return;
-    UserProfile& user = c_.mutableProfiles().users[user_];
+    if (!state_.mode.ranked()) return;
+    UserProfile& user = profiles_.users[user_];
     if (user.takeBackCount < 255) ++user.takeBackCount;
-    GameView& view = c_.view();
+    GameView& view = view_;
     view.clearChat();
     view.addChatLine(shown("段位赛！"), ChatKind::Heading);
-    c_.flow().notice(
-        "人机对战为积分制，120分到初级,180分到中级，280分到高级，480分可最后和专家对战；");
-    c_.flow().notice("已经悔棋" + std::to_string(user.takeBackCount) + "步,最多能悔50步;");
+    flow_.notice("人机对战为积分制，120分到初级,180分到中级，280分到高级，480分可最后和专家对战；");
+    flow_.notice("已经悔棋" + std::to_string(user.takeBackCount) + "步,最多能悔50步;");
     if (!takeBackAllowed()) view.setControlEnabled(Control::RepentBtn, false);
 }
 
 void RankedPlay::finish(RankedResult result, const char* message) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.mode.ranked()) return;
     s.mode.leave(Activity::Ranked);
-    UserProfile& user = c_.mutableProfiles().users[user_];
+    UserProfile& user = profiles_.users[user_];
     const char* promotion = nullptr;
     if (s.history.count > 0) {
         const std::int32_t before = user.points;
@@ -158,18 +162,18 @@ void RankedPlay::finish(RankedResult result, const char* message) {
     }
     // The game is over: its position stays on the board, and a new one can
     // be chosen at once.
-    c_.setChessTimerEnabled(false);
+    clocks_.setTimerEnabled(false);
     s.sideToMove = kNobody;
-    c_.view().setControlEnabled(Control::NewGame, true);
+    view_.setControlEnabled(Control::NewGame, true);
     standingNotice();
-    if (message) c_.view().showMessage(shown(message));
-    if (promotion) c_.view().showMessage(shown(promotion));
+    if (message) view_.showMessage(shown(message));
+    if (promotion) view_.showMessage(shown(promotion));
 }
 
 void RankedPlay::storeUnfinished() {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (!s.mode.ranked()) return;
-    UserProfile& user = c_.mutableProfiles().users[user_];
+    UserProfile& user = profiles_.users[user_];
     const int moves = s.history.count;
     if (moves > 0 && moves <= kMaxSavedMoves) {
         user.savedMoves = savedMovesOf(s.history, moves);
@@ -181,9 +185,9 @@ void RankedPlay::storeUnfinished() {
 }
 
 bool RankedPlay::storeInsteadOfFile() {
-    if (!c_.state().mode.ranked()) return false;
+    if (!state_.mode.ranked()) return false;
     storeUnfinished();
-    c_.view().showMessage(shown("保存到纪录文件完毕!对战结束时根据提示才可单独存成文件。"));
+    view_.showMessage(shown("保存到纪录文件完毕!对战结束时根据提示才可单独存成文件。"));
     return true;
 }
 

@@ -13,12 +13,24 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+struct PlayerProfiles;
+class GameFlow;
+class ComputerTurn;
+class Clocks;
 struct PlayerProfiles;
 
 class RankedPlay {
 public:
-    explicit RankedPlay(GameController& controller) : c_(controller) {}
+    RankedPlay(GameState& state, GameView& view, PlayerProfiles& profiles, GameFlow& flow,
+               ComputerTurn& computer, Clocks& clocks)
+        : state_(state),
+          view_(view),
+          profiles_(profiles),
+          flow_(flow),
+          computer_(computer),
+          clocks_(clocks) {}
 
     // The profiles as chess.dat held them. An unfinished game that cannot be
     // replayed is removed, and for it and each one the store dropped
@@ -59,7 +71,12 @@ private:
     void standingNotice();
     void droppedNotice(int user);
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    PlayerProfiles& profiles_;
+    GameFlow& flow_;
+    ComputerTurn& computer_;
+    Clocks& clocks_;
     int user_ = 0;  // whose game is played
     int level_ = 0;
     Colour colour_ = kBlack;  // the colour the user plays

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "game/play/clocks.h"
-#include "game/gamecontroller.h"
 #include "game/files/gamefiles.h"
+#include "game/gameview.h"
+#include "game/modalgate.h"
+#include "game/model/gamestate.h"
+#include "game/play/clocks.h"
+#include "game/play/gameflow.h"
 #include "game/shown.h"
 #include "records/formats/gameformats.h"
 #include "records/movecode.h"
@@ -23,17 +26,19 @@ constexpr const char* kFaultyRecord = "该对局有误,请写信告诉我.";
 
 }  // namespace
 
-StudyFlow::StudyFlow(GameController& controller) : c_(controller) {
+StudyFlow::StudyFlow(GameState& state, GameView& view, ModalGate& gate, GameFlow& flow,
+                     GameFiles& files)
+    : state_(state), view_(view), gate_(gate), flow_(flow), files_(files) {
     timer_.setInterval(1000);
-    QObject::connect(&timer_, &QTimer::timeout, &c_, [this] {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
         // A tick while the user is being asked something is simply missed;
         // the next one comes a second later.
-        if (!c_.gate().busy()) QiJuTimerTimer();
+        if (!gate_.busy()) QiJuTimerTimer();
     });
 }
 
 bool StudyFlow::studying() const {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     return s.mode.study() || s.mode.guess();
 }
 
@@ -57,18 +62,18 @@ void StudyFlow::setTimer(bool on) {
 void StudyFlow::setSideButtonsEnabled(bool on) {
     for (Control control :
          {Control::BlackBtn, Control::RedBtn, Control::Com_Black, Control::Com_Red}) {
-        c_.view().setControlEnabled(control, on);
+        view_.setControlEnabled(control, on);
     }
 }
 
 bool StudyFlow::playAnimated(Square from, Square to, int delayMs, int position) {
-    const int before = c_.state().history.count;
-    c_.flow().recordMove(from, to, delayMs, position);
-    return c_.state().history.count > before;
+    const int before = state_.history.count;
+    flow_.recordMove(from, to, delayMs, position);
+    return state_.history.count > before;
 }
 
 void StudyFlow::showTitleLine() {
-    c_.view().addChatLine(titleLine_, ChatKind::Notice);
+    view_.addChatLine(titleLine_, ChatKind::Notice);
 }
 
 void StudyFlow::showComment(const std::string& comment) {
@@ -76,7 +81,7 @@ void StudyFlow::showComment(const std::string& comment) {
     std::size_t p = 0;
     while (p < comment.size()) {
         const std::size_t e = std::min(comment.find('\n', p), comment.size());
-        if (e > p) c_.view().addChatLine(shown(comment.substr(p, e - p)), ChatKind::Notice);
+        if (e > p) view_.addChatLine(shown(comment.substr(p, e - p)), ChatKind::Notice);
         p = e + 1;
     }
 }
@@ -84,8 +89,8 @@ void StudyFlow::showComment(const std::string& comment) {
 // ------------------------------------------------------------ the library
 
 void StudyFlow::BookClick(int book) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!s.computerIdle) return;
     if (s.mode.versusComputer() || s.mode.sameMachine() || s.mode.network()) return;
     const Collection* collection = library_.collection(book);
@@ -108,14 +113,14 @@ void StudyFlow::BookClick(int book) {
     record_ = {};
     tree_.reset();
     s.board.clear();
-    c_.flow().redraw(false);
+    flow_.redraw(false);
     for (Control control : {Control::NextLabel, Control::BackLabel, Control::ZiDong}) {
         view.setControlEnabled(control, false);
     }
 }
 
 void StudyFlow::QiJuListBoxDblClick(int index) {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (s.mode.versusComputer() || s.mode.sameMachine() || s.mode.network()) return;
     const Collection* collection = library_.collection(book_);
     if (!collection || index < 0 || index > collection->lastId - collection->firstId) return;
@@ -123,7 +128,7 @@ void StudyFlow::QiJuListBoxDblClick(int index) {
 }
 
 std::optional<GameTree> StudyFlow::studiedGame() const {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (s.mode.study() && tree_) return *tree_;
     if (s.mode.study() && !record_.isTree() && !record_.empty()) {
         RecordReadResult read = readRecordTree(record_.text());
@@ -151,9 +156,9 @@ void StudyFlow::openRecord(int index, int id) {
 }
 
 void StudyFlow::beginRecord(StudyRecord record, const QString& title) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
     setTimer(false);
     s.mode.enter(Activity::Study);
     s.mySide = kRed;
@@ -219,9 +224,9 @@ void StudyFlow::beginRecord(StudyRecord record, const QString& title) {
 // ------------------------------------------------------------ game files
 
 void StudyFlow::ReadLabelClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
     if (s.choicePending || !s.computerIdle) return;
     const QString name = view.chooseFileToOpen(gameFileChoice("打开", false, true));
     if (name.isEmpty()) return;
@@ -276,7 +281,7 @@ void StudyFlow::ReadLabelClick() {
     if (!content || content->moves.size() > static_cast<std::size_t>(kMaxHistory)) {
         // A broken file is refused whole rather than stepped into.
         s.mode.leave(Activity::Guess);
-        c_.files().fileError();
+        files_.fileError();
         view.setControlEnabled(Control::NextLabel, false);
         view.setControlEnabled(Control::BackLabel, false);
         return;
@@ -319,7 +324,7 @@ bool StudyFlow::fileAtEnd() const {
 }
 
 bool StudyFlow::StepStoredMove(bool addToList) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!file_ || position_ < kFirstTokenPosition) return false;
     if (fileAtEnd()) return true;
     const StoredMove& move = file_->moves[(position_ - kFirstTokenPosition) / 2];
@@ -328,8 +333,8 @@ bool StudyFlow::StepStoredMove(bool addToList) {
     const Square to = transformSquare(move.to, t);
     if (s.board.isEmpty(from)) return false;
     if (addToList) {
-        const std::string text = c_.flow().moveText(s.board, from, to);
-        c_.view().addMoveLine(shown(moveListLine(s.history.count, text)));
+        const std::string text = flow_.moveText(s.board, from, to);
+        view_.addMoveLine(shown(moveListLine(s.history.count, text)));
         transformBoard(s.board, t);
         const bool played = playMove(s.board, s.history, move.from, move.to, position_);
         transformBoard(s.board, t);
@@ -342,7 +347,7 @@ bool StudyFlow::StepStoredMove(bool addToList) {
 }
 
 Colour StudyFlow::positionSideToMove() const {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (s.history.count > 0) {
         const Square to = transformSquare(s.history.last().destination, s.shownTransform);
         return opponent(s.board.colours[to]);
@@ -357,10 +362,10 @@ Colour StudyFlow::positionSideToMove() const {
 }
 
 void StudyFlow::fileEnded() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     view.clearChat();
-    c_.flow().notice(kLineEnded);
+    flow_.notice(kLineEnded);
     s.sideToMove = kNobody;
     setTimer(false);
     view.setControlEnabled(Control::NextLabel, false);
@@ -368,11 +373,11 @@ void StudyFlow::fileEnded() {
 }
 
 void StudyFlow::nextFileMove() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!fileAtEnd()) {
         if (!StepStoredMove(false)) return;
-        c_.flow().redraw(true);
+        flow_.redraw(true);
         view.setControlEnabled(Control::BackLabel, false);
         view.setControlEnabled(Control::NextLabel, false);
         if (!autoReplay_) s.sideToMove = positionSideToMove();
@@ -389,20 +394,20 @@ void StudyFlow::nextFileMove() {
 
 void StudyFlow::recordFaulty() {
     faulty_ = true;
-    c_.flow().notice(kFaultyRecord);
-    c_.view().setControlEnabled(Control::NextLabel, false);
+    flow_.notice(kFaultyRecord);
+    view_.setControlEnabled(Control::NextLabel, false);
     setTimer(false);
 }
 
 RecordStep StudyFlow::analyse() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const RecordStep step = record_.analyse(position_, s.choicePending);
     if (step.kind == StepKind::End) {
-        c_.view().clearChat();
+        view_.clearChat();
         showTitleLine();
         showComment(lastComment_);
-        c_.flow().notice(kLineEnded);
-        c_.view().setControlEnabled(Control::NextLabel, false);
+        flow_.notice(kLineEnded);
+        view_.setControlEnabled(Control::NextLabel, false);
         setTimer(false);
         s.sideToMove = kNobody;
     } else if (step.kind == StepKind::Faulty) {
@@ -412,27 +417,27 @@ RecordStep StudyFlow::analyse() {
 }
 
 void StudyFlow::NextLabelClick() {
-    if (c_.state().mode.guess()) {
+    if (state_.mode.guess()) {
         nextFileMove();
         return;
     }
-    if (c_.state().mode.study()) nextRecordMove();
+    if (state_.mode.study()) nextRecordMove();
 }
 
 void StudyFlow::nextRecordMove() {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     const RecordStep step = analyse();
     bool played = false;
     if (step.kind == StepKind::Move) played = playRecordCode(step.starts[0]);
     if (step.kind == StepKind::Branch) offerChoice(step);
     if (step.kind != StepKind::Branch && !played && s.settings.soundOn) {
-        c_.view().playSound(Sound::End);
+        view_.playSound(Sound::End);
     }
 }
 
 bool StudyFlow::playRecordCode(int position) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     const int t = s.shownTransform;
     transformBoard(s.board, t);
     const DecodedMove move = record_.decode(s.board, s.history, position);
@@ -451,7 +456,7 @@ bool StudyFlow::playRecordCode(int position) {
     position_ = record_.after(position);
     lastComment_ = record_.commentAfter(position);
     showComment(lastComment_);
-    c_.flow().redraw(true);
+    flow_.redraw(true);
     if (!autoReplay_) s.sideToMove = opponent(mover);
     if (mover == kRed) {
         // Black's reply follows a second later.
@@ -463,8 +468,8 @@ bool StudyFlow::playRecordCode(int position) {
 }
 
 void StudyFlow::offerChoice(const RecordStep& step) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (s.sideToMove == kRed || s.sideToMove == kBlack) s.sideToMove = opponent(s.sideToMove);
     const int t = s.shownTransform;
     transformBoard(s.board, t);
@@ -487,16 +492,16 @@ void StudyFlow::offerChoice(const RecordStep& step) {
     view.clearChat();
     showTitleLine();
     showComment(lastComment_);
-    c_.flow().notice(std::string(mover == kRed ? "红方" : "黑方") + "有以下" +
-                     std::to_string(step.count) + "种应招,希望它走:");
+    flow_.notice(std::string(mover == kRed ? "红方" : "黑方") + "有以下" +
+                 std::to_string(step.count) + "种应招,希望它走:");
     view.addChoiceButtons(captions);
     choice_ = step;
     s.choicePending = true;
 }
 
 void StudyFlow::ChoiceButtonClick(int index) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!s.mode.study() || !s.choicePending || index < 0 || index >= choice_.count) return;
     position_ = choice_.starts[index];
     NextLabelClick();
@@ -515,8 +520,8 @@ void StudyFlow::ChoiceButtonClick(int index) {
 }
 
 void StudyFlow::QiJuTimerTimer() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!studying()) {
         setTimer(false);
         return;
@@ -526,7 +531,7 @@ void StudyFlow::QiJuTimerTimer() {
         StepStoredMove(false);
         view.setControlEnabled(Control::NextLabel, !autoReplay_);
         view.setControlEnabled(Control::BackLabel, !autoReplay_);
-        c_.flow().redraw(true);
+        flow_.redraw(true);
         s.sideToMove = s.mySide;
         if (fileAtEnd()) fileEnded();
         if (!autoReplay_) setTimer(false);
@@ -543,8 +548,8 @@ void StudyFlow::QiJuTimerTimer() {
 }
 
 void StudyFlow::ZiDongClick(bool down) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     autoReplay_ = down;
     if (!studying()) return;
     setTimer(down);
@@ -560,12 +565,12 @@ void StudyFlow::ZiDongClick(bool down) {
 
 void StudyFlow::releaseAutoReplay() {
     if (!autoReplay_) return;
-    c_.view().setControlChecked(Control::ZiDong, false);
+    view_.setControlChecked(Control::ZiDong, false);
     ZiDongClick(false);
 }
 
 void StudyFlow::undoLastMove() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const HistoryRecord rec = s.history.last();
     s.history.count = static_cast<std::int16_t>(s.history.count - 1);
     const Square from = transformSquare(rec.origin, s.shownTransform);
@@ -580,10 +585,10 @@ void StudyFlow::undoLastMove() {
 }
 
 void StudyFlow::BackLabelClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (s.history.count == 0 || s.choicePending || !studying()) return;
-    c_.flow().putBack();
+    flow_.putBack();
     setTimer(false);
     if (s.mode.guess()) {
         const int undo = fileAtEnd() && s.history.count % 2 == 1 ? 1 : 2;
@@ -618,15 +623,15 @@ void StudyFlow::BackLabelClick() {
     faulty_ = false;
     lastComment_.clear();
     view.setControlEnabled(Control::NextLabel, true);
-    c_.flow().redraw(true);
+    flow_.redraw(true);
 }
 
 // ------------------------------------------------------------ the user
 
 void StudyFlow::userMove(Square from, Square to) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
     const int t = s.shownTransform;
     if (s.mode.guess()) {
         if (!fileAtEnd()) {
@@ -666,9 +671,9 @@ void StudyFlow::userMove(Square from, Square to) {
 }
 
 void StudyFlow::ChessImageDblClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
     const int t = s.shownTransform;
     if (s.mode.guess()) {
         if (fileAtEnd()) return;
@@ -696,8 +701,8 @@ void StudyFlow::ChessImageDblClick() {
 // ------------------------------------------------------------ leaving
 
 void StudyFlow::endTrial() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     while (s.history.count > 0 && s.history.last().extra == 0) undoLastMove();
     s.mySide = s.sideToMove = kRed;
     s.inGame = false;
@@ -706,13 +711,13 @@ void StudyFlow::endTrial() {
     view.addChatLine(shown("棋谱研究"), ChatKind::Heading);
     for (const char* line : {"可自己走试试!", "双击棋盘获得提示!", "上下箭头可控制上下回合!",
                              "通过点击左栏图标可转到人机对战!"}) {
-        c_.flow().notice(line);
+        flow_.notice(line);
     }
-    c_.flow().redraw(true);
+    flow_.redraw(true);
 }
 
 void StudyFlow::studyControlsBack() {
-    GameView& view = c_.view();
+    GameView& view = view_;
     for (Control control :
          {Control::NextLabel, Control::BackLabel, Control::ReadLabel, Control::ZiDong,
           Control::LeftRightBtn, Control::UpDownBtn, Control::BookMenus}) {
@@ -725,16 +730,16 @@ void StudyFlow::studyControlsBack() {
 }
 
 void StudyFlow::leave() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     setTimer(false);
     if (autoReplay_) {
         autoReplay_ = false;
-        c_.view().setControlChecked(Control::ZiDong, false);
+        view_.setControlChecked(Control::ZiDong, false);
     }
     s.mode.leave(Activity::Guess);
     forgetText();
     book_ = 0;
-    c_.files().forgetFileName();
+    files_.forgetFileName();
 }
 
 }  // namespace tamsel

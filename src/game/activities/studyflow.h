@@ -19,11 +19,15 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class ModalGate;
+class GameFlow;
+class GameFiles;
 
 class StudyFlow {
 public:
-    explicit StudyFlow(GameController& controller);
+    StudyFlow(GameState& state, GameView& view, ModalGate& gate, GameFlow& flow, GameFiles& files);
 
     void setLibrary(RecordLibrary library) { library_ = std::move(library); }
     const RecordLibrary& library() const { return library_; }
@@ -94,7 +98,11 @@ private:
     void setSideButtonsEnabled(bool on);
     void studyControlsBack();
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    ModalGate& gate_;
+    GameFlow& flow_;
+    GameFiles& files_;
     RecordLibrary library_;
     int book_ = 0;
     StudyRecord record_;

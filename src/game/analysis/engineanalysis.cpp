@@ -4,7 +4,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "game/gamecontroller.h"
+#include "game/activities/studyflow.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
 #include "game/shown.h"
 #include "platform/datafolder.h"
 #include "records/movetext.h"
@@ -79,7 +81,8 @@ QString analysisEngineProgram(const AnalysisSettings& settings) {
     return {};
 }
 
-EngineAnalysis::EngineAnalysis(GameController& controller) : c_(controller) {
+EngineAnalysis::EngineAnalysis(GameState& state, GameView& view, StudyFlow& study)
+    : state_(state), view_(view), study_(study) {
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(0);
     QObject::connect(&refreshTimer_, &QTimer::timeout, [this] { refresh(); });
@@ -99,27 +102,27 @@ void EngineAnalysis::AnalysisPaneShown(bool open) {
     analysed_.reset();
     refreshTimer_.stop();
     retireClient();
-    c_.view().showReviewProgress(0, 0);
-    c_.view().showAnalysis({});
+    view_.showReviewProgress(0, 0);
+    view_.showAnalysis({});
 }
 
 void EngineAnalysis::AnalysisLinesChange(int lines) {
-    c_.mutableState().settings.analysis.lines = std::clamp(lines, 1, 5);
+    state_.settings.analysis.lines = std::clamp(lines, 1, 5);
     analysed_.reset();
     refresh();
 }
 
 void EngineAnalysis::EvalViewChange(bool redView) {
-    c_.mutableState().settings.analysis.redView = redView;
+    state_.settings.analysis.redView = redView;
     showGraph();
 }
 
 void EngineAnalysis::settingsChanged(const AnalysisSettings& old) {
-    const AnalysisSettings& now = c_.state().settings.analysis;
+    const AnalysisSettings& now = state_.settings.analysis;
     if (now.engine != old.engine || now.otherPath != old.otherPath) {
         retireClient();
         reviewing_ = false;
-        c_.view().showReviewProgress(0, 0);
+        view_.showReviewProgress(0, 0);
     }
     if (now.lines != old.lines || !client_) analysed_.reset();
     if (now.redView != old.redView) showGraph();
@@ -140,16 +143,16 @@ void EngineAnalysis::boardShown() {
 }
 
 bool EngineAnalysis::analysable() const {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     return !s.inGame || s.mode.study() || s.mode.guess() || s.mode.setup();
 }
 
 bool EngineAnalysis::reviewAvailable() const {
-    return open_ && !reviewing_ && analysable() && c_.state().history.count > 0;
+    return open_ && !reviewing_ && analysable() && state_.history.count > 0;
 }
 
 std::optional<EngineAnalysis::Position> EngineAnalysis::currentPosition() const {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     Position p;
     p.canonical = s.board;
     transformBoard(p.canonical, s.shownTransform);
@@ -170,7 +173,7 @@ std::optional<EngineAnalysis::Position> EngineAnalysis::currentPosition() const 
 bool EngineAnalysis::ensureEngine() {
     if (client_ && client_->running()) return true;
     if (client_ && client_->state() == UciClient::State::Failed) return false;
-    const AnalysisSettings& settings = c_.state().settings.analysis;
+    const AnalysisSettings& settings = state_.settings.analysis;
     program_ = analysisEngineProgram(settings);
     if (program_.isEmpty()) {
         showStatus(shown(settings.engine == AnalysisEngine::kFairyStockfish
@@ -205,7 +208,7 @@ void EngineAnalysis::refresh() {
         showStatus(shown("局面不完整，无法分析"));
         return;
     }
-    const int transform = c_.state().shownTransform;
+    const int transform = state_.shownTransform;
     if (analysed_ && analysed_->fen == p->fen && client_ && client_->running()) {
         // The same position, perhaps turned: the arrow follows the board.
         if (transform != analysedTransform_) {
@@ -220,7 +223,7 @@ void EngineAnalysis::refresh() {
     analysedTransform_ = transform;
     firstLineSeen_ = false;
     sinceChange_.start();
-    client_->analyse(p->fen, c_.state().settings.analysis.lines, "go infinite");
+    client_->analyse(p->fen, state_.settings.analysis.lines, "go infinite");
     showStatus(shown(client_->state() == UciClient::State::Starting ? "分析引擎启动中…"
                                                                      : "分析中…"));
     showGraph();
@@ -230,7 +233,7 @@ void EngineAnalysis::showStatus(const QString& status) {
     AnalysisShown report;
     report.engine = client_ ? client_->engineName() : QString();
     report.status = status;
-    c_.view().showAnalysis(report);
+    view_.showAnalysis(report);
 }
 
 void EngineAnalysis::linesArrived() {
@@ -266,7 +269,7 @@ void EngineAnalysis::showLines() {
             report.arrowTo = transformSquare(to, analysedTransform_);
         }
     }
-    c_.view().showAnalysis(report);
+    view_.showAnalysis(report);
 }
 
 void EngineAnalysis::searchEnded() {
@@ -286,8 +289,8 @@ void EngineAnalysis::searchEnded() {
         }
         reviewBest_[reviewIndex_] = client_->bestMove();
         ++reviewIndex_;
-        c_.view().showReviewProgress(static_cast<int>(reviewIndex_),
-                                     static_cast<int>(reviewPositions_.size()));
+        view_.showReviewProgress(static_cast<int>(reviewIndex_),
+                                 static_cast<int>(reviewPositions_.size()));
         if (reviewIndex_ == reviewPositions_.size()) {
             finishReview();
         } else {
@@ -304,7 +307,7 @@ void EngineAnalysis::engineFailed() {
     const bool wasReviewing = reviewing_;
     reviewing_ = false;
     analysed_.reset();
-    if (wasReviewing) c_.view().showReviewProgress(0, 0);
+    if (wasReviewing) view_.showReviewProgress(0, 0);
     showStatus(shown(text + "（重新打开分析窗口或在设置中更换引擎后再试）"));
 }
 
@@ -344,7 +347,7 @@ std::vector<int> EngineAnalysis::turningPoints() const {
 }
 
 void EngineAnalysis::showGraph() {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     EvaluationShown graph;
     graph.redView = s.settings.analysis.redView;
     graph.current = s.history.count;
@@ -356,12 +359,12 @@ void EngineAnalysis::showGraph() {
         graph.scores[static_cast<std::size_t>(ply)] = flip ? -score : score;
     }
     graph.turningPoints = turningPoints();
-    c_.view().showEvaluation(graph);
+    view_.showEvaluation(graph);
 }
 
 void EngineAnalysis::EvalGraphClick(int ply) {
-    StudyFlow& study = c_.study();
-    const GameState& s = c_.state();
+    StudyFlow& study = study_;
+    const GameState& s = state_;
     if (!study.studying() || reviewing_ || ply < 0) return;
     while (s.history.count > ply && !s.choicePending) {
         const int before = s.history.count;
@@ -374,7 +377,7 @@ void EngineAnalysis::EvalGraphClick(int ply) {
 
 void EngineAnalysis::ReviewClick() {
     if (!reviewAvailable()) return;
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     const std::optional<Position> now = currentPosition();
     if (!now || !ensureEngine()) return;
     const int n = s.history.count;
@@ -399,12 +402,12 @@ void EngineAnalysis::ReviewClick() {
     reviewIndex_ = 0;
     analysed_.reset();
     showStatus(shown("复盘中…"));
-    c_.view().showReviewProgress(0, n + 1);
+    view_.showReviewProgress(0, n + 1);
     reviewNext();
 }
 
 void EngineAnalysis::reviewNext() {
-    const int depth = std::clamp(c_.state().settings.analysis.reviewDepth, 1, 50);
+    const int depth = std::clamp(state_.settings.analysis.reviewDepth, 1, 50);
     client_->analyse(reviewPositions_[reviewIndex_].fen, 1, "go depth " + std::to_string(depth));
 }
 
@@ -412,15 +415,15 @@ void EngineAnalysis::ReviewCancel() {
     if (!reviewing_) return;
     reviewing_ = false;
     if (client_) client_->stopSearch();
-    c_.view().showReviewProgress(0, 0);
+    view_.showReviewProgress(0, 0);
     showGraph();
     refresh();
 }
 
 void EngineAnalysis::finishReview() {
     reviewing_ = false;
-    c_.view().showReviewProgress(0, 0);
-    GameView& view = c_.view();
+    view_.showReviewProgress(0, 0);
+    GameView& view = view_;
     const std::vector<int> points = turningPoints();
     view.addChatLine(shown("复盘结果"), ChatKind::Heading);
     if (points.empty()) view.addChatLine(shown("没有明显的失误。"), ChatKind::Notice);

@@ -22,7 +22,9 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class StudyFlow;
 
 // The program the settings choose, empty when it is not there (no
 // fairy-stockfish installed, no program named).
@@ -32,7 +34,7 @@ QString fairyStockfishProgram();
 
 class EngineAnalysis {
 public:
-    explicit EngineAnalysis(GameController& controller);
+    EngineAnalysis(GameState& state, GameView& view, StudyFlow& study);
     ~EngineAnalysis();
 
     // The pane was opened or closed: the engine starts or ends with it.
@@ -89,7 +91,9 @@ private:
     // Ends the engine without waiting for it; its client goes later.
     void retireClient();
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    StudyFlow& study_;
     // Owns the clients, so one retired but not yet deleted goes with it.
     QObject owner_;
     UciClient* client_ = nullptr;

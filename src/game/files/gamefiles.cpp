@@ -3,8 +3,14 @@
 #include <QDir>
 #include <QFile>
 
+#include "game/activities/rankedplay.h"
+#include "game/activities/studyflow.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
 #include "game/play/clocks.h"
-#include "game/gamecontroller.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
+#include "game/players/negotiations.h"
 #include "game/shown.h"
 #include "records/formats/gameformats.h"
 #include "records/gamefile.h"
@@ -83,21 +89,21 @@ void GameFiles::SaveAsClick() {
 }
 
 void GameFiles::save(bool askName) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     // A ranked game is kept in the player's profile instead.
-    if (c_.ranked().storeInsteadOfFile()) return;
-    if (c_.study().studying()) s.startPosition = boardString(s.board);
+    if (ranked_.storeInsteadOfFile()) return;
+    if (study_.studying()) s.startPosition = boardString(s.board);
     // A running search must not slow the dialog down.
     const bool searching = !s.computerIdle;
-    if (searching) c_.computer().changePriority(kIdlePriority);
+    if (searching) computer_.changePriority(kIdlePriority);
     if (askName) forgetFileName();
     WriteGameFile();
-    if (searching) c_.computer().changePriority(s.settings.priority);
+    if (searching) computer_.changePriority(s.settings.priority);
 }
 
 bool GameFiles::WriteGameFile() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (fileName_ == QStringLiteral(" ")) {
         const QString chosen = view.chooseFileToSave(gameFileChoice("保存", true, true));
         if (chosen.isEmpty()) return false;
@@ -114,10 +120,10 @@ bool GameFiles::WriteGameFile() {
     std::string bytes;
     if (format && *format != GameFormat::Cnc && formatWritable(*format)) {
         // Another program's format: the studied game whole, or the game played.
-        const std::optional<GameTree> studied = c_.study().studiedGame();
-        const GameTree tree = studied                 ? *studied
-                              : c_.study().studying() ? playedGame(boardString(s.board), {})
-                                                      : playedGame(start, s.history);
+        const std::optional<GameTree> studied = study_.studiedGame();
+        const GameTree tree = studied             ? *studied
+                              : study_.studying() ? playedGame(boardString(s.board), {})
+                                                  : playedGame(start, s.history);
         std::string why;
         const std::optional<std::string> written =
             gameTreeBytes(tree, *format, Notation::Chinese, warnings, &why);
@@ -128,60 +134,60 @@ bool GameFiles::WriteGameFile() {
         }
         bytes = *written;
     } else {
-        bytes = gameFileText(start, s.history, !c_.study().studying());
+        bytes = gameFileText(start, s.history, !study_.studying());
     }
     if (!writeGameFile(path, bytes)) {
         view.showMessage(shown("打不开文件！"));
         return false;
     }
-    c_.flow().notice("保存文件成功！");
-    for (const std::string& w : warnings) c_.flow().notice(w);
+    flow_.notice("保存文件成功！");
+    for (const std::string& w : warnings) flow_.notice(w);
     return true;
 }
 
 void GameFiles::offerToSave() {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (s.history.count == 0 || s.settings.notSaveQuestion) return;
-    if (c_.view().ask(Question{shown("将该对局保存成文件吗?"), {}, {}, {}, false})) WriteGameFile();
+    if (view_.ask(Question{shown("将该对局保存成文件吗?"), {}, {}, {}, false})) WriteGameFile();
 }
 
 void GameFiles::fileError() {
-    GameState& s = c_.mutableState();
-    c_.view().showMessage(shown("象棋文件错误？"));
+    GameState& s = state_;
+    view_.showMessage(shown("象棋文件错误？"));
     const bool active = s.mode.versusComputer() || s.mode.sameMachine() || s.mode.network();
     s.board.clear();
     fillHalf(s.board, true, s.mySide);
     if (active) fillHalf(s.board, false, opponent(s.mySide));
     s.shownTransform = shownTransformOf(s.board);
     s.history.count = 0;
-    c_.view().clearMoveList();
-    c_.study().forgetText();
+    view_.clearMoveList();
+    study_.forgetText();
     if (active) {
         // The game that was on the board is gone; nothing moves until a new one.
         s.sideToMove = kNobody;
         s.inGame = false;
-        c_.setChessTimerEnabled(false);
+        clocks_.setTimerEnabled(false);
     }
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 void GameFiles::RestoreQiJuClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (s.choicePending) return;
     const QString name = view.chooseFileToOpen(gameFileChoice("打开"));
     if (name.isEmpty()) return;
     if (s.mode.network()) {
         // Over the network the saved game is offered to the other player.
         const std::optional<std::string> text = readGameFile(name);
-        if (!text || !c_.negotiations().offerContinuation(*text)) {
+        if (!text || !negotiations_.offerContinuation(*text)) {
             view.showMessage(shown("象棋文件错误？"));
         }
         return;
     }
     // A search of the game being replaced must not land in the continued one.
-    if (!s.computerIdle) c_.computer().abandonSearch();
-    c_.study().releaseAutoReplay();
+    if (!s.computerIdle) computer_.abandonSearch();
+    study_.releaseAutoReplay();
     s.mode.leave({Activity::Study, Activity::Guess});
     view.clearMoveList();
     s.history.count = 0;
@@ -199,9 +205,9 @@ void GameFiles::RestoreQiJuClick() {
     const int lower = lowerPalaceGeneralColour(s.board);
     s.mySide = lower == kBlack ? Colour{kBlack} : Colour{kRed};
     s.shownTransform = s.mySide == kRed ? kIdentity : kHalfTurn;
-    c_.study().loadFile(std::move(*content));
-    while (!c_.study().fileAtEnd()) {
-        if (!c_.study().StepStoredMove(true)) {
+    study_.loadFile(std::move(*content));
+    while (!study_.fileAtEnd()) {
+        if (!study_.StepStoredMove(true)) {
             fileError();
             return;
         }
@@ -210,9 +216,9 @@ void GameFiles::RestoreQiJuClick() {
 }
 
 void GameFiles::continueAgainstComputer() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
     EngineBoard canonical = s.board;
     transformBoard(canonical, s.shownTransform);
     const bool over =
@@ -253,19 +259,19 @@ void GameFiles::continueAgainstComputer() {
     }
     flow.redraw(true);
     view.selectLastMoveLine();
-    if (s.sideToMove == opponent(s.mySide)) c_.computer().startThinking(s.sideToMove);
+    if (s.sideToMove == opponent(s.mySide)) computer_.startThinking(s.sideToMove);
     flow.notice("续盘默认为人机对战的初级！");
 }
 
 void GameFiles::BaiJuReadClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     const QString name = view.chooseFileToOpen(gameFileChoice("打开"));
     if (name.isEmpty()) return;
     if (s.mode.network()) {
         // Over the network the saved game is offered to the other player.
         const std::optional<std::string> text = readGameFile(name);
-        if (!text || !c_.negotiations().offerContinuation(*text)) {
+        if (!text || !negotiations_.offerContinuation(*text)) {
             view.showMessage(shown("象棋文件错误？"));
         }
         return;
@@ -284,7 +290,7 @@ void GameFiles::BaiJuReadClick() {
     s.board = board;
     s.shownTransform = shownTransformOf(s.board);
     s.history.count = 0;
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 }  // namespace tamsel

@@ -11,7 +11,14 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class GameFlow;
+class ComputerTurn;
+class Clocks;
+class RankedPlay;
+class StudyFlow;
+class Negotiations;
 
 // The open and save dialogs of game files; `allFormats` offers the formats
 // of other programs besides the program's own.
@@ -21,7 +28,16 @@ std::optional<std::string> readGameFile(const QString& name);
 
 class GameFiles {
 public:
-    explicit GameFiles(GameController& controller) : c_(controller) {}
+    GameFiles(GameState& state, GameView& view, GameFlow& flow, ComputerTurn& computer,
+              Clocks& clocks, RankedPlay& ranked, StudyFlow& study, Negotiations& negotiations)
+        : state_(state),
+          view_(view),
+          flow_(flow),
+          computer_(computer),
+          clocks_(clocks),
+          ranked_(ranked),
+          study_(study),
+          negotiations_(negotiations) {}
 
     void SaveClick();
     void SaveAsClick();
@@ -46,7 +62,14 @@ private:
     void save(bool askName);
     void continueAgainstComputer();
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    GameFlow& flow_;
+    ComputerTurn& computer_;
+    Clocks& clocks_;
+    RankedPlay& ranked_;
+    StudyFlow& study_;
+    Negotiations& negotiations_;
     QString fileName_ = QStringLiteral(" ");
 };
 

@@ -1,6 +1,8 @@
 #include "game/play/clocks.h"
 
-#include "game/gamecontroller.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
+#include "game/play/gameends.h"
 
 namespace tamsel {
 
@@ -11,13 +13,36 @@ QString clockText(int seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+Clocks::Clocks(GameState& state, GameView& view, GameEnds& ends)
+    : state_(state), view_(view), ends_(ends) {
+    timer_.setInterval(100);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { ChessTimerTimer(); });
+}
+
+void Clocks::setTimerEnabled(bool on) {
+    state_.chessTimerEnabled = on;
+    if (on && realTimer_) {
+        if (!timer_.isActive()) timer_.start();
+    } else {
+        timer_.stop();
+    }
+}
+
+void Clocks::setRealTimer(bool on) {
+    realTimer_ = on;
+    if (!on)
+        timer_.stop();
+    else if (state_.chessTimerEnabled)
+        timer_.start();
+}
+
 void Clocks::ChessTimerTimer() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
 
     // A game end stored by a handler is carried out here, after that
     // handler has returned, and never under an open question.
-    c_.ends().settleDeferredEnd();
+    ends_.settleDeferredEnd();
 
     if (++s.tickCount < 10) return;
     s.tickCount = 0;

@@ -1,28 +1,39 @@
 #include "game/play/gameends.h"
 
+#include "game/activities/demonstration.h"
+#include "game/activities/rankedplay.h"
+#include "game/activities/studyflow.h"
+#include "game/files/gamefiles.h"
+#include "game/gameview.h"
+#include "game/modalgate.h"
+#include "game/model/gamestate.h"
 #include "game/play/aftergame.h"
 #include "game/play/clocks.h"
-#include "game/gamecontroller.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
+#include "game/players/negotiations.h"
+#include "game/players/networkgame.h"
+#include "game/players/searchengine.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
 
 namespace tamsel {
 
 bool GameEnds::checkAutomaticEnd() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const int n = s.history.count;
-    const int verdict = c_.engine().searchVerdict();
+    const int verdict = engine_.searchVerdict();
 
     // Rule 1: fifty moves each without a capture, or the 200-round limit.
     const bool longGame = n >= 399 && !s.mode.study();
     const bool quiet = n > 0 && s.history.records[n - 1].quietRun >= 100;
     if (longGame || quiet) {
-        c_.setChessTimerEnabled(false);
+        clocks_.setTimerEnabled(false);
         const std::string text = longGame ? "达到200回合还没胜，和棋!" : "50回合没有吃子，和棋!";
         if (s.mode.demonstration()) {
-            c_.demo().stop();
+            demo_.stop();
         } else if (s.mode.ranked()) {
-            c_.ranked().finish(RankedResult::Drawn, text.c_str());
+            ranked_.finish(RankedResult::Drawn, text.c_str());
         } else {
             offerNewGame(text + "再来一局？", false);
         }
@@ -30,13 +41,13 @@ bool GameEnds::checkAutomaticEnd() {
     }
     if (verdict < 1 || verdict > 3) return false;
     if (s.mode.study()) {
-        c_.view().showMessage(shown("对战到此结束！"));
+        view_.showMessage(shown("对战到此结束！"));
         s.sideToMove = kNobody;
         return true;
     }
-    c_.setChessTimerEnabled(false);
+    clocks_.setTimerEnabled(false);
     if (s.mode.demonstration()) {
-        c_.demo().stop();
+        demo_.stop();
         return true;
     }
     switch (verdict) {
@@ -45,36 +56,36 @@ bool GameEnds::checkAutomaticEnd() {
                 offerNewGame("计算机赢了!再来一局？", false);
                 break;
             }
-            c_.ranked().finish(RankedResult::Lost, "计算机赢了!");
+            ranked_.finish(RankedResult::Lost, "计算机赢了!");
             break;
         case 3:
             if (!s.mode.ranked()) {
                 offerNewGame("符合重复走棋和棋规则，和棋了!再来一局？", false);
                 break;
             }
-            c_.ranked().finish(RankedResult::Drawn, "符合重复走棋和棋规则，和棋!");
+            ranked_.finish(RankedResult::Drawn, "符合重复走棋和棋规则，和棋!");
             break;
         default:
             if (!s.mode.ranked()) {
                 offerNewGame("你赢了!再来一局？", true);
                 break;
             }
-            c_.ranked().finish(RankedResult::Won, "你取得了胜利!");
+            ranked_.finish(RankedResult::Won, "你取得了胜利!");
             break;
     }
     return true;
 }
 
 void GameEnds::gameOver(int code) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     switch (code) {
         case 0: view.showMessage(shown("自己失败了，继续努力！")); break;
         case 1: view.showMessage(shown("对方输了，呵呵！")); break;
         case 2: view.showMessage(shown("双方握手言和！")); break;
         default: break;
     }
-    c_.files().offerToSave();
+    files_.offerToSave();
     if (s.computerIdle) s.history.count = 0;
     view.clearMoveList();
     s.startPosition.clear();
@@ -88,38 +99,38 @@ void GameEnds::gameOver(int code) {
         s.board.setInitial();
         s.shownTransform = kIdentity;
     }
-    c_.flow().redraw(false);
+    flow_.redraw(false);
     view.setLabel(Label::MyTimeLabel, clockText(0));
     view.setLabel(Label::EnemyTimeLabel, clockText(0));
     // Both network players are still there: the next game can be prepared.
-    if (s.mode.network() && !c_.network().watcherMode()) c_.negotiations().gameEnded();
+    if (s.mode.network() && !network_.watcherMode()) negotiations_.gameEnded();
 }
 
 void GameEnds::carryOutDeferredEnd(int code) {
     gameOver(code);
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     // After a resignation the next game is already prepared.
     if (s.startEnabled && (s.mode.versusComputer() || s.mode.sameMachine()))
-        showPreparedGame(s, c_.view(), c_.flow(), false);
+        showPreparedGame(s, view_, flow_, false);
 }
 
 void GameEnds::settleDeferredEnd() {
-    GameState& s = c_.mutableState();
-    if (s.deferredEnd < 0 || c_.gate().busy()) return;
+    GameState& s = state_;
+    if (s.deferredEnd < 0 || gate_.busy()) return;
     const int code = s.deferredEnd;
     s.deferredEnd = -2;
     carryOutDeferredEnd(code);
 }
 
 void GameEnds::prepareNextGame(bool afterWin) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     // Game over puts red back with the player; the next game is meant to
     // give the player the other colour, so the change is made after it.
     const Colour next = opponent(s.mySide);
     gameOver(-1);
     s.mySide = next;
-    c_.flow().gameReset(true);
+    flow_.gameReset(true);
     fillHalf(s.board, false, opponent(s.mySide));
     s.shownTransform = shownTransformOf(s.board);
     s.startEnabled = true;
@@ -127,28 +138,28 @@ void GameEnds::prepareNextGame(bool afterWin) {
     view.setControlEnabled(Control::NewGame, false);
     s.history.count = 0;
     if (!afterWin) s.sideToMove = opponent(s.mySide);
-    c_.flow().redraw(false);
-    showPreparedGame(s, view, c_.flow(), true);
+    flow_.redraw(false);
+    showPreparedGame(s, view, flow_, true);
 }
 
 void GameEnds::offerNewGame(const std::string& question, bool afterWin) {
-    GameState& s = c_.mutableState();
-    if (c_.view().ask(Question{shown(question), {}, {}, {}, false})) {
+    GameState& s = state_;
+    if (view_.ask(Question{shown(question), {}, {}, {}, false})) {
         prepareNextGame(afterWin);
     } else {
         s.sideToMove = kNobody;
-        showFrozenGame(c_.flow());
+        showFrozenGame(flow_);
     }
 }
 
 void GameEnds::DrawItemClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (s.mode.network()) {
         // A draw with a network opponent is negotiated.
         if (!s.inGame || !s.networkStarted) return;
         if (!view.ask(Question{shown("真的要求和棋吗？"), {}, {}, {}, false})) return;
-        c_.negotiations().offerDraw();
+        negotiations_.offerDraw();
         return;
     }
     if (!(s.mode.versusComputer() || s.mode.sameMachine())) return;
@@ -162,16 +173,16 @@ void GameEnds::DrawItemClick() {
         return;
     }
     if (s.mode.ranked()) {
-        c_.setChessTimerEnabled(false);
-        c_.computer().abandonSearch();
-        c_.ranked().finish(RankedResult::Drawn, "计算机同意言和！");
+        clocks_.setTimerEnabled(false);
+        computer_.abandonSearch();
+        ranked_.finish(RankedResult::Drawn, "计算机同意言和！");
         if (s.settings.soundOn) view.playSound(Sound::End);
         return;
     }
     if (!view.ask(Question{shown("计算机同意言和！再来一局？"), {}, {}, {}, false})) return;
     if (s.settings.soundOn) view.playSound(Sound::End);
-    c_.setChessTimerEnabled(false);
-    c_.computer().abandonSearch();
+    clocks_.setTimerEnabled(false);
+    computer_.abandonSearch();
     prepareNextGame(false);
     s.shownTransform = s.mySide == kRed ? kIdentity : kHalfTurn;
     for (Control control : {Control::RedBtn, Control::BlackBtn, Control::Com_Red,
@@ -181,42 +192,42 @@ void GameEnds::DrawItemClick() {
 }
 
 void GameEnds::FailItemClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     const bool network = s.mode.network() && s.networkStarted && s.inGame;
     if (!(network || s.mode.sameMachine() || s.mode.versusComputer())) return;
     if (!view.ask(Question{shown("真的要认输?"), {}, {}, {}, false})) return;
     view.clearChat();  // the finished game's lines of play
-    if (network) c_.negotiations().resigned();
+    if (network) negotiations_.resigned();
     view.addChatLine(shown("革命尚未成功,同志仍需努力"), ChatKind::Notice);
     if (s.mode.ranked()) {
         // The loss goes to the user's points and the game is over.
-        c_.computer().abandonSearch();
-        c_.ranked().finish(RankedResult::Lost);
+        computer_.abandonSearch();
+        ranked_.finish(RankedResult::Lost);
         if (s.settings.soundOn) view.playSound(Sound::End);
         return;
     }
     s.networkStarted = false;
     s.mySide = opponent(s.mySide);
     s.deferredEnd = s.mode.sameMachine() ? 10 : 0;
-    c_.flow().gameReset(false);
+    flow_.gameReset(false);
     s.startEnabled = true;
     view.setControlEnabled(Control::KaiZhanBtn, true);
     view.setControlEnabled(Control::NewGame, false);
     if (s.settings.soundOn) view.playSound(Sound::End);
-    c_.computer().abandonSearch();
+    computer_.abandonSearch();
 }
 
 void GameEnds::EndBtnClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     // The demonstration ends by its own menu item.
     if (s.mode.demonstration()) return;
     Question question{shown("真的要退出该局?"), shown("请确定"), shown("真的!"), shown("按错了"),
                       true};
     if (!view.ask(question)) return;
-    c_.ranked().storeUnfinished();
-    c_.computer().abandonSearch();
+    ranked_.storeUnfinished();
+    computer_.abandonSearch();
     s.mode.dropOpponent(Opponent::Computer);
     s.swapRestart = false;
     s.takeBackTag = 0;
@@ -226,7 +237,7 @@ void GameEnds::EndBtnClick() {
         view.setControlChecked(control, false);
     }
     if (s.mode.study()) {
-        c_.study().endTrial();
+        study_.endTrial();
         return;
     }
     s.mode.setOpponent(Opponent::Nobody);
@@ -234,7 +245,7 @@ void GameEnds::EndBtnClick() {
     s.predictedOrigin = kNoPrediction;
     gameOver(-1);
     view.showPlayerPanels(false);
-    c_.flow().gameReset(true);
+    flow_.gameReset(true);
     view.setControlEnabled(Control::EndBtn, false);
     for (Control control : {Control::NewGame, Control::RestoreQiJu, Control::BaiJu,
                             Control::YanShi_Change, Control::DirectFight}) {
@@ -246,7 +257,7 @@ void GameEnds::EndBtnClick() {
     s.sideToMove = kRed;
     s.mode.leave(Activity::Setup);
     // The peers see an ordinary departure; a host tells its watchers first.
-    c_.network().leave();
+    network_.leave();
 }
 
 }  // namespace tamsel

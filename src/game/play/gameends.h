@@ -7,11 +7,39 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class ModalGate;
+class SearchEngine;
+class GameFlow;
+class ComputerTurn;
+class Clocks;
+class RankedPlay;
+class StudyFlow;
+class GameFiles;
+class NetworkGame;
+class Negotiations;
+class Demonstration;
 
 class GameEnds {
 public:
-    explicit GameEnds(GameController& controller) : c_(controller) {}
+    GameEnds(GameState& state, GameView& view, ModalGate& gate, SearchEngine& engine,
+             GameFlow& flow, ComputerTurn& computer, Clocks& clocks, RankedPlay& ranked,
+             StudyFlow& study, GameFiles& files, NetworkGame& network, Negotiations& negotiations,
+             Demonstration& demo)
+        : state_(state),
+          view_(view),
+          gate_(gate),
+          engine_(engine),
+          flow_(flow),
+          computer_(computer),
+          clocks_(clocks),
+          ranked_(ranked),
+          study_(study),
+          files_(files),
+          network_(network),
+          negotiations_(negotiations),
+          demo_(demo) {}
 
     // After the computer's move has been applied: true when the game ended.
     bool checkAutomaticEnd();
@@ -33,7 +61,19 @@ public:
 private:
     void prepareNextGame(bool afterWin);
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    ModalGate& gate_;
+    SearchEngine& engine_;
+    GameFlow& flow_;
+    ComputerTurn& computer_;
+    Clocks& clocks_;
+    RankedPlay& ranked_;
+    StudyFlow& study_;
+    GameFiles& files_;
+    NetworkGame& network_;
+    Negotiations& negotiations_;
+    Demonstration& demo_;
 };
 
 }  // namespace tamsel

@@ -1,10 +1,21 @@
 #include "game/play/gameflow.h"
 
-#include "game/gamecontroller.h"
-#include "game/shown.h"
-
 #include <algorithm>
 #include <optional>
+
+#include "game/activities/demonstration.h"
+#include "game/activities/handicap.h"
+#include "game/activities/positionsetup.h"
+#include "game/activities/studyflow.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
+#include "game/play/clocks.h"
+#include "game/play/gameends.h"
+#include "game/players/computerturn.h"
+#include "game/players/negotiations.h"
+#include "game/players/networkgame.h"
+#include "game/players/searchengine.h"
+#include "game/shown.h"
 #include "records/movetext.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
@@ -37,30 +48,34 @@ void fillHalf(EngineBoard& board, bool lower, Colour c) {
     }
 }
 
-void GameFlow::notice(std::string_view utf8) { c_.view().addChatLine(shown(utf8), ChatKind::Notice); }
+void GameFlow::notice(std::string_view utf8) {
+    view_.addChatLine(shown(utf8), ChatKind::Notice);
+}
 
 QString GameFlow::levelNotice() const {
-    const int level = std::clamp(c_.mutableState().dialogLevel, 0, 4);
+    const int level = std::clamp(state_.dialogLevel, 0, 4);
     return shown(kLevelNotices[level]);
 }
 
-Colour GameFlow::computerColour() const { return opponent(c_.mutableState().mySide); }
+Colour GameFlow::computerColour() const {
+    return opponent(state_.mySide);
+}
 
 void GameFlow::setComputerSide(Colour colour) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     s.redBtnDown = colour == kRed;
     s.blackBtnDown = colour == kBlack;
-    c_.view().setControlChecked(Control::RedBtn, s.redBtnDown);
-    c_.view().setControlChecked(Control::Com_Red, s.redBtnDown);
-    c_.view().setControlChecked(Control::BlackBtn, s.blackBtnDown);
-    c_.view().setControlChecked(Control::Com_Black, s.blackBtnDown);
+    view_.setControlChecked(Control::RedBtn, s.redBtnDown);
+    view_.setControlChecked(Control::Com_Red, s.redBtnDown);
+    view_.setControlChecked(Control::BlackBtn, s.blackBtnDown);
+    view_.setControlChecked(Control::Com_Black, s.blackBtnDown);
 }
 
 std::string GameFlow::moveText(const EngineBoard& shownBoard, Square from, Square to) const {
     // The notation counts files from each side's right hand. A mirrored view
     // shows the files the other way round, so read the move on the unmirrored
     // board; a plain half turn is read correctly as it stands.
-    const int t = c_.mutableState().shownTransform;
+    const int t = state_.shownTransform;
     if (t == kMirrorLeftRight || t == kMirrorTopBottom) {
         EngineBoard b = shownBoard;
         transformBoard(b, kMirrorLeftRight);
@@ -71,48 +86,48 @@ std::string GameFlow::moveText(const EngineBoard& shownBoard, Square from, Squar
 }
 
 void GameFlow::redraw(bool marks) {
-    const GameState& s = c_.mutableState();
+    const GameState& s = state_;
     Square from = -1, to = -1;
     if (marks && s.history.count > 0) {
         from = transformSquare(s.history.last().origin, s.shownTransform);
         to = transformSquare(s.history.last().destination, s.shownTransform);
     }
-    c_.view().showBoard(s.board, s.shownTransform, from, to);
+    view_.showBoard(s.board, s.shownTransform, from, to);
 }
 
 void GameFlow::putBack() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.pickedUp) return;
     s.pickedUp = false;
-    c_.view().putBack();
+    view_.putBack();
 }
 
 void GameFlow::pick(Square square) {
-    GameState& s = c_.mutableState();
-    if (s.pickedUp) c_.view().putBack();
+    GameState& s = state_;
+    if (s.pickedUp) view_.putBack();
     s.selectedSquare = square;
     s.pickedUp = true;
-    c_.view().pickUp(square);
+    view_.pickUp(square);
 }
 
 void GameFlow::ChessImageMouseDown(MouseButton button, Square square) {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     const bool held = s.pickedUp;
     press(button, square);
     // A right press that put no piece back opens the board's menu: the
     // setup menu while setting up, the game's menu in a game or before one.
     if (button != MouseButton::Right || held) return;
     if (s.mode.setup()) {
-        c_.view().popupBoardMenu(BoardMenu::Setup);
+        view_.popupBoardMenu(BoardMenu::Setup);
     } else if (s.mode.demonstration()) {
-        c_.view().popupBoardMenu(BoardMenu::Demo);
+        view_.popupBoardMenu(BoardMenu::Demo);
     } else if (s.inGame || s.startEnabled) {
-        c_.view().popupBoardMenu(BoardMenu::Handicap);
+        view_.popupBoardMenu(BoardMenu::Handicap);
     }
 }
 
 void GameFlow::ChessImageMouseUp(MouseButton button, Square square) {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (button != MouseButton::Left || !s.pickedUp) return;
     if (square == s.selectedSquare) return;
     // Dragged onto a piece of its own colour: not a move, the piece goes
@@ -127,14 +142,14 @@ void GameFlow::ChessImageMouseUp(MouseButton button, Square square) {
 }
 
 void GameFlow::press(MouseButton button, Square square) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.pickedUp) {
         s.selectedSquare = square;
         // Before a game starts a right press only decides whether a piece
         // may be given as handicap.
         if (s.startEnabled && button == MouseButton::Right && !s.inGame && !s.mode.study()) {
             if (s.mode.ranked()) return;
-            c_.view().setControlEnabled(Control::RangZi, c_.handicap().offers(square));
+            view_.setControlEnabled(Control::RangZi, handicap_.offers(square));
             return;
         }
     } else if (square == s.selectedSquare) {
@@ -167,22 +182,22 @@ void GameFlow::press(MouseButton button, Square square) {
         pick(square);
     } else {
         s.pickedUp = false;
-        c_.view().putBack();
+        view_.putBack();
         applyUserMove(square);
     }
 }
 
 std::uint32_t GameFlow::playedMoveExtra() const {
-    return c_.state().mode.versusComputer() ? 0u : 0xFFFFFFFFu;
+    return state_.mode.versusComputer() ? 0u : 0xFFFFFFFFu;
 }
 
 bool GameFlow::recordMove(Square from, Square to, int delayMs, std::uint32_t extra) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const int n = s.history.count;
     lastMoveText_ = moveText(s.board, from, to);
     // A studied record keeps its title list, and its title selected.
     const bool listed = !s.mode.study() && !s.mode.guess();
-    if (listed) c_.view().addMoveLine(shown(moveListLine(n, lastMoveText_)));
+    if (listed) view_.addMoveLine(shown(moveListLine(n, lastMoveText_)));
     const int t = s.shownTransform;
     transformBoard(s.board, t);
     const bool played =
@@ -191,22 +206,22 @@ bool GameFlow::recordMove(Square from, Square to, int delayMs, std::uint32_t ext
     if (!played) return false;
     const HistoryRecord& rec = s.history.last();
     const Sound sound = rec.captured != kEmpty ? Sound::Eat : Sound::Move;
-    c_.view().animateMove(s.board, t, from, to, delayMs, s.settings.soundOn ? sound : Sound::None);
-    if (listed) c_.view().selectLastMoveLine();
+    view_.animateMove(s.board, t, from, to, delayMs, s.settings.soundOn ? sound : Sound::None);
+    if (listed) view_.selectLastMoveLine();
     return rec.gaveCheck != 0;
 }
 
 void GameFlow::applyUserMove(Square to) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const Square from = s.selectedSquare;
     // A studied record or file judges the move itself, unless the computer
     // has taken a side.
     if ((s.mode.study() && !s.mode.versusComputer()) || s.mode.guess()) {
-        c_.study().userMove(from, to);
+        study_.userMove(from, to);
         return;
     }
     if (s.mode.setup()) {
-        c_.setup().drop(from, to);
+        setup_.drop(from, to);
         return;
     }
     if (!isLegalMove(s.board, s.history, from, to, s.mySide, s.shownTransform)) {
@@ -219,25 +234,25 @@ void GameFlow::applyUserMove(Square to) {
     const Square destination = transformSquare(to, t);
 
     if (s.mode.versusComputer()) {
-        if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
+        if (check && s.settings.soundOn) view_.playSound(Sound::JiangJun);
         redraw(true);
         s.sideToMove = opponent(s.mySide);
-        const int thinkState = c_.engine().thinkState();
+        const int thinkState = engine_.thinkState();
         if (thinkState == kPondering) {
-            c_.computer().userMovedWhilePondering(origin, destination);
+            computer_.userMovedWhilePondering(origin, destination);
         } else if (s.history.count < 2 || thinkState == kIdle) {
-            c_.computer().startThinking(computerColour());
+            computer_.startThinking(computerColour());
         }
         // Otherwise a search is already running (after a side change) and
         // its result answers this move.
     } else if (s.mode.sameMachine()) {
         s.mySide = opponent(s.mySide);
         s.sideToMove = s.mySide;
-        if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
+        if (check && s.settings.soundOn) view_.playSound(Sound::JiangJun);
         redraw(true);
     } else if (s.mode.network()) {
         // The peer plays the part of the computer: the move goes to it.
-        c_.network().localMoveMade(from, to, check);
+        network_.localMoveMade(from, to, check);
     } else {
         s.sideToMove = opponent(s.mySide);
         redraw(true);
@@ -245,11 +260,11 @@ void GameFlow::applyUserMove(Square to) {
 }
 
 void GameFlow::gameStarted() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
+    GameState& s = state_;
+    GameView& v = view_;
     s.inGame = true;
     s.choicePending = false;
-    if (!s.mode.study()) c_.study().leave();
+    if (!s.mode.study()) study_.leave();
     if (!s.mode.study()) s.shownTransform = shownTransformOf(s.board);
     for (Control control : {Control::KaiZhanBtn, Control::NewGame, Control::BaiJu, Control::RangZi,
                             Control::RangZiRedo, Control::RestoreQiJu, Control::ReadLabel,
@@ -263,7 +278,7 @@ void GameFlow::gameStarted() {
                             Control::RepentBtn, Control::EndBtn}) {
         v.setControlEnabled(control, true);
     }
-    c_.setChessTimerEnabled(true);
+    clocks_.setTimerEnabled(true);
     s.myPanelRed = s.mySide == kRed;
     v.setLabelColour(Label::MyLabel, s.mySide == kRed ? LabelColour::Red : LabelColour::Black);
     v.setLabelColour(Label::EnemyLabel, s.mySide == kRed ? LabelColour::Black : LabelColour::Red);
@@ -277,8 +292,8 @@ void GameFlow::gameStarted() {
 }
 
 void GameFlow::gameReset(bool clearBoard) {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
+    GameState& s = state_;
+    GameView& v = view_;
     const bool active = s.mode.network() || s.mode.sameMachine() || s.mode.versusComputer();
     if (clearBoard) {
         s.board.clear();
@@ -318,16 +333,16 @@ void GameFlow::gameReset(bool clearBoard) {
 }
 
 void GameFlow::KaiZhanBtnClick() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.computerIdle || s.choicePending || !s.startEnabled) return;
-    c_.study().releaseAutoReplay();
+    study_.releaseAutoReplay();
     putBack();
     // Network games start through their own steps.
     if (s.mode.network()) {
-        c_.negotiations().startPressed();
+        negotiations_.startPressed();
         return;
     }
-    c_.ends().settleDeferredEnd();
+    ends_.settleDeferredEnd();
     if (!s.mode.sameMachine() && !s.mode.versusComputer()) return;
     // The game's moves begin here. A game that ended while its search ran
     // keeps the moves it recorded until now, so they are dropped here.
@@ -337,7 +352,7 @@ void GameFlow::KaiZhanBtnClick() {
     // player has the side at the bottom.
     std::optional<Colour> firstMover;
     if (s.mode.setup()) {
-        firstMover = c_.setup().chooseFirstMover();
+        firstMover = setup_.chooseFirstMover();
         if (!firstMover) return;
         s.mySide = *firstMover;
     } else {
@@ -347,47 +362,48 @@ void GameFlow::KaiZhanBtnClick() {
     gameStarted();
     s.lastScoreLow = true;
     s.counts = countPieces(s.board);
-    c_.view().setControlEnabled(Control::YanShi_Change, false);
+    view_.setControlEnabled(Control::YanShi_Change, false);
     s.mode.leave(Activity::Demonstration);
     if (s.mode.versusComputer()) {
-        c_.view().setLabel(Label::MyLabel, shown(s.myName));
-        c_.view().setLabel(Label::EnemyLabel, shown("电脑"));
+        view_.setLabel(Label::MyLabel, shown(s.myName));
+        view_.setLabel(Label::EnemyLabel, shown("电脑"));
     } else {
-        c_.view().setLabel(Label::MyLabel, shown(s.mySide == kRed ? "红方" : "黑方"));
-        c_.view().setLabel(Label::EnemyLabel, shown(s.mySide == kRed ? "黑方" : "红方"));
+        view_.setLabel(Label::MyLabel, shown(s.mySide == kRed ? "红方" : "黑方"));
+        view_.setLabel(Label::EnemyLabel, shown(s.mySide == kRed ? "黑方" : "红方"));
     }
     // Game files keep the first position as it is shown.
     s.startPosition = boardString(s.board);
     if (firstMover) {
         s.sideToMove = *firstMover;
         if (s.mode.versusComputer()) setComputerSide(computerColour());
-        else c_.view().setControlEnabled(Control::DrawItem, false);
+        else
+            view_.setControlEnabled(Control::DrawItem, false);
         // Black plays from the top: the player's panel goes up with it.
         if (s.mySide == kBlack && !s.myPanelUpper) {
             s.myPanelUpper = true;
-            c_.view().setMyPanelUpper(true);
+            view_.setMyPanelUpper(true);
         }
         redraw(false);
     } else if (s.mode.versusComputer()) {
         setComputerSide(computerColour());
         s.sideToMove = kRed;
         redraw(false);
-        if (s.mySide == kBlack) c_.computer().startThinking(kRed);
+        if (s.mySide == kBlack) computer_.startThinking(kRed);
     } else {
-        c_.view().setControlEnabled(Control::DrawItem, false);
+        view_.setControlEnabled(Control::DrawItem, false);
         s.mySide = s.sideToMove = kRed;
         redraw(false);
     }
 }
 
 void GameFlow::DirectFightClick() {
-    GameState& s = c_.mutableState();
-    GameView& v = c_.view();
+    GameState& s = state_;
+    GameView& v = view_;
     // A search abandoned by the end of the last game may still be winding
     // down; its result must not land in the new game.
-    if (!s.computerIdle) c_.computer().abandonSearch();
-    c_.network().leave();
-    if (s.mode.demonstration()) c_.demo().stop();
+    if (!s.computerIdle) computer_.abandonSearch();
+    network_.leave();
+    if (s.mode.demonstration()) demo_.stop();
     s.mySide = kRed;
     s.mode.setOpponent(Opponent::Computer);
     s.networkStarted = false;
@@ -423,16 +439,16 @@ void GameFlow::DirectFightClick() {
 }
 
 void GameFlow::setLevel(int level, bool writeNotice) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     level = std::clamp(level, 0, 4);
     s.limits = level == kZiYouJi ? freeLevelTable(s.settings) : kLevelTable[level];
     s.dialogLevel = level;
-    for (int i = 0; i < 5; ++i) c_.view().setControlChecked(kLevelItems[i], i == level);
-    if (writeNotice) c_.view().addChatLine(levelNotice(), ChatKind::Notice);
+    for (int i = 0; i < 5; ++i) view_.setControlChecked(kLevelItems[i], i == level);
+    if (writeNotice) view_.addChatLine(levelNotice(), ChatKind::Notice);
 }
 
 bool GameFlow::levelMenuActs(int level) const {
-    const GameState& s = c_.mutableState();
+    const GameState& s = state_;
     // The demonstration keeps its own limits.
     if (s.mode.ranked() || s.startEnabled || s.mode.demonstration()) return false;
     if (level >= kZhongJi) return s.mode.versusComputer();
@@ -445,18 +461,18 @@ void GameFlow::levelClick(int level) {
         return;
     }
     // The menu has already checked the clicked item; the game's level stays.
-    const int current = c_.state().dialogLevel;
-    for (int i = 0; i < 5; ++i) c_.view().setControlChecked(kLevelItems[i], i == current);
+    const int current = state_.dialogLevel;
+    for (int i = 0; i < 5; ++i) view_.setControlChecked(kLevelItems[i], i == current);
 }
 
 void GameFlow::levelStep(int step) {
-    const GameState& s = c_.mutableState();
+    const GameState& s = state_;
     if (!s.mode.versusComputer() || s.mode.ranked() || s.startEnabled || s.dialogLevel == kZiYouJi) return;
     setLevel(std::clamp(s.dialogLevel + step, kRuMen, kGaoJi));
 }
 
 void GameFlow::LeftRightBtnClick() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (s.mode.network()) {
         notice("网络对战时禁止交换！");
         return;
@@ -469,7 +485,7 @@ void GameFlow::LeftRightBtnClick() {
 }
 
 void GameFlow::UpDownBtnClick() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (s.mode.network()) {
         notice("网络对战时禁止交换！");
         return;
@@ -479,7 +495,7 @@ void GameFlow::UpDownBtnClick() {
     static constexpr int kNext[5] = {0, 4, 3, 2, 1};
     s.shownTransform = kNext[std::clamp(s.shownTransform, 1, 4)];
     s.myPanelUpper = !s.myPanelUpper;
-    c_.view().setMyPanelUpper(s.myPanelUpper);
+    view_.setMyPanelUpper(s.myPanelUpper);
     redraw(true);
 }
 

@@ -13,11 +13,37 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class SearchEngine;
+class ComputerTurn;
+class GameEnds;
+class Clocks;
+class StudyFlow;
+class NetworkGame;
+class Negotiations;
+class PositionSetup;
+class Handicap;
+class Demonstration;
 
 class GameFlow {
 public:
-    explicit GameFlow(GameController& controller) : c_(controller) {}
+    GameFlow(GameState& state, GameView& view, SearchEngine& engine, ComputerTurn& computer,
+             GameEnds& ends, Clocks& clocks, StudyFlow& study, NetworkGame& network,
+             Negotiations& negotiations, PositionSetup& setup, Handicap& handicap,
+             Demonstration& demo)
+        : state_(state),
+          view_(view),
+          engine_(engine),
+          computer_(computer),
+          ends_(ends),
+          clocks_(clocks),
+          study_(study),
+          network_(network),
+          negotiations_(negotiations),
+          setup_(setup),
+          handicap_(handicap),
+          demo_(demo) {}
 
     void ChessImageMouseDown(MouseButton button, Square square);
     // A release away from the held piece's square drops it there, so a
@@ -66,7 +92,18 @@ private:
     void pick(Square square);
     bool levelMenuActs(int level) const;
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    SearchEngine& engine_;
+    ComputerTurn& computer_;
+    GameEnds& ends_;
+    Clocks& clocks_;
+    StudyFlow& study_;
+    NetworkGame& network_;
+    Negotiations& negotiations_;
+    PositionSetup& setup_;
+    Handicap& handicap_;
+    Demonstration& demo_;
     std::string lastMoveText_;
 };
 

@@ -1,6 +1,12 @@
 #include "game/play/playercommands.h"
 
-#include "game/gamecontroller.h"
+#include "game/activities/rankedplay.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
+#include "game/play/clocks.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
+#include "game/players/negotiations.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
 
@@ -20,7 +26,7 @@ bool bothGenerals(const EngineBoard& board) {
 }  // namespace
 
 bool PlayerCommands::takeBackOnePly() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const int n = s.history.count;
     if (n == 0) return false;
     const HistoryRecord rec = s.history.records[n - 1];
@@ -37,40 +43,40 @@ bool PlayerCommands::takeBackOnePly() {
         s.board.remove(to);
     }
     if (!s.mode.study()) {
-        c_.view().removeLastMoveLine();
-        c_.view().selectLastMoveLine();
+        view_.removeLastMoveLine();
+        view_.selectLastMoveLine();
     }
-    c_.flow().putBack();
+    flow_.putBack();
     return mover == opponent(s.mySide) && s.history.count > 0;
 }
 
 void PlayerCommands::RepentBtnClick() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    c_.flow().putBack();
+    GameState& s = state_;
+    GameView& view = view_;
+    flow_.putBack();
     // Nothing of the demonstration's is the player's to take back.
     if (s.history.count == 0 || s.mode.demonstration()) return;
     // A user's fifty ranked take-backs are used up (the button is already
     // disabled; this also holds for any other way in).
-    if (s.mode.ranked() && !c_.ranked().takeBackAllowed()) return;
-    if (!s.chessTimerEnabled) c_.setChessTimerEnabled(true);
+    if (s.mode.ranked() && !ranked_.takeBackAllowed()) return;
+    if (!s.chessTimerEnabled) clocks_.setTimerEnabled(true);
     if (s.mode.network()) {
         // Taken back only when the opponent agrees.
         if (!s.inGame || !s.networkStarted) return;
-        c_.negotiations().askTakeBack();
+        negotiations_.askTakeBack();
         view.clearChat();
         return;
     }
 
     const bool pending = !s.computerIdle;
-    c_.computer().abandonSearch();
+    computer_.abandonSearch();
     if (pending) {
         s.takeBackTag = kTakeBackMark;
         s.predictedOrigin = kNoPrediction;
     }
     view.clearChat();
-    if (s.mode.sameMachine()) c_.flow().notice("同机对战状态！");
-    if (s.mode.versusComputer()) view.addChatLine(c_.flow().levelNotice(), ChatKind::Notice);
+    if (s.mode.sameMachine()) flow_.notice("同机对战状态！");
+    if (s.mode.versusComputer()) view.addChatLine(flow_.levelNotice(), ChatKind::Notice);
     if (!s.mode.sameMachine() && !s.mode.versusComputer()) return;
 
     s.repentCooldown = 0;
@@ -84,18 +90,18 @@ void PlayerCommands::RepentBtnClick() {
     } else {
         if (computersPly) takeBackOnePly();
         if (s.sideToMove == kNobody) s.sideToMove = s.mySide;
-        c_.ranked().tookBack();
+        ranked_.tookBack();
     }
-    c_.flow().redraw(true);
+    flow_.redraw(true);
     if (s.mode.versusComputer() && s.sideToMove == opponent(s.mySide) && s.computerIdle) {
-        c_.computer().startThinking(s.sideToMove);
+        computer_.startThinking(s.sideToMove);
     }
 }
 
 void PlayerCommands::sideButton(int colourValue) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    GameView& view = view_;
+    GameFlow& flow = flow_;
     const Colour colour = static_cast<Colour>(colourValue);
     const Control button = colour == kRed ? Control::RedBtn : Control::BlackBtn;
     const Control item = colour == kRed ? Control::Com_Red : Control::Com_Black;
@@ -108,7 +114,7 @@ void PlayerCommands::sideButton(int colourValue) {
         return;
     }
     if (s.mode.network()) {
-        c_.negotiations().sidePressed(colour);
+        negotiations_.sidePressed(colour);
         return;
     }
 
@@ -136,7 +142,7 @@ void PlayerCommands::sideButton(int colourValue) {
         view.setPicture(Panel::Enemy, Picture::Person);
         if (!s.computerIdle) {
             s.mySide = s.sideToMove;
-            c_.computer().abandonSearch();
+            computer_.abandonSearch();
         }
         return;
     }
@@ -181,11 +187,11 @@ void PlayerCommands::sideButton(int colourValue) {
     }
     s.swapRestart = false;
     if (!s.computerIdle) {
-        c_.computer().abandonSearch();
+        computer_.abandonSearch();
         s.swapRestart = true;
     } else if (s.sideToMove == colour) {
         if (s.mode.study()) flow.setLevel(kChuJi, false);
-        c_.computer().startThinking(colour);
+        computer_.startThinking(colour);
     }
     const bool enemyShowedColour = s.myPanelRed != (colour == kRed);
     if (!enemyShowedColour) {
@@ -205,12 +211,12 @@ void PlayerCommands::sideButton(int colourValue) {
 
 void PlayerCommands::Com_RedClick() {
     RedBtnClick();
-    c_.view().setControlChecked(Control::Com_Red, c_.mutableState().redBtnDown);
+    view_.setControlChecked(Control::Com_Red, state_.redBtnDown);
 }
 
 void PlayerCommands::Com_BlackClick() {
     BlackBtnClick();
-    c_.view().setControlChecked(Control::Com_Black, c_.mutableState().blackBtnDown);
+    view_.setControlChecked(Control::Com_Black, state_.blackBtnDown);
 }
 
 }  // namespace tamsel

@@ -4,11 +4,25 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class GameFlow;
+class ComputerTurn;
+class Clocks;
+class RankedPlay;
+class Negotiations;
 
 class PlayerCommands {
 public:
-    explicit PlayerCommands(GameController& controller) : c_(controller) {}
+    PlayerCommands(GameState& state, GameView& view, GameFlow& flow, ComputerTurn& computer,
+                   Clocks& clocks, RankedPlay& ranked, Negotiations& negotiations)
+        : state_(state),
+          view_(view),
+          flow_(flow),
+          computer_(computer),
+          clocks_(clocks),
+          ranked_(ranked),
+          negotiations_(negotiations) {}
 
     void RepentBtnClick();
     // Returns whether the ply undone was the opponent's and plies remain.
@@ -22,7 +36,13 @@ private:
     // The computer takes `colour`, or gives it back when it plays it.
     void sideButton(int colour);
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    GameFlow& flow_;
+    ComputerTurn& computer_;
+    Clocks& clocks_;
+    RankedPlay& ranked_;
+    Negotiations& negotiations_;
 };
 
 }  // namespace tamsel

@@ -2,7 +2,13 @@
 
 #include <set>
 
-#include "game/gamecontroller.h"
+#include "game/activities/demonstration.h"
+#include "game/gameview.h"
+#include "game/modalgate.h"
+#include "game/model/gamestate.h"
+#include "game/play/gameends.h"
+#include "game/play/gameflow.h"
+#include "game/players/searchengine.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
@@ -20,7 +26,7 @@ EngineBoard canonicalOf(const GameState& s) {
 }  // namespace
 
 void ComputerTurn::pushLimits() {
-    const GameState& s = c_.mutableState();
+    const GameState& s = state_;
     SearchLimits limits;
     limits.levelCode = s.limits.levelCode;
     limits.softMs = s.limits.softMs;
@@ -28,12 +34,12 @@ void ComputerTurn::pushLimits() {
     limits.maxDepth = s.maxDepth;
     limits.evalStyle = s.settings.evalStyle;
     limits.timeControl = freeLevelLimits(s.settings.freeLevel).timeControl;
-    c_.engine().setLimits(limits);
-    c_.engine().setLastScoreLow(s.lastScoreLow);
+    engine_.setLimits(limits);
+    engine_.setLastScoreLow(s.lastScoreLow);
 }
 
 void ComputerTurn::startWorker(Colour colour, int priority) {
-    auto* thread = new ThinkThread(c_.engine(), colour, priority);
+    auto* thread = new ThinkThread(engine_, colour, priority);
     lastPriority_ = priority;
     connect(thread, &QThread::finished, this, &ComputerTurn::workerFinished, Qt::QueuedConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -42,8 +48,8 @@ void ComputerTurn::startWorker(Colour colour, int priority) {
 }
 
 void ComputerTurn::startThinking(Colour colour) {
-    GameState& s = c_.mutableState();
-    SearchEngine& engine = c_.engine();
+    GameState& s = state_;
+    SearchEngine& engine = engine_;
     s.computerIdle = false;
     if (workerAlive()) {
         // An abandoned search is still winding down on the engine: a second
@@ -62,8 +68,8 @@ void ComputerTurn::startThinking(Colour colour) {
 }
 
 void ComputerTurn::startPonder() {
-    GameState& s = c_.mutableState();
-    SearchEngine& engine = c_.engine();
+    GameState& s = state_;
+    SearchEngine& engine = engine_;
     engine.clearStop();
     s.computerIdle = false;
     s.ponderDone = s.ponderMissed = false;
@@ -71,18 +77,18 @@ void ComputerTurn::startPonder() {
     engine.setGameHistory(s.history);
     engine.setPonderInput(s.predictedOrigin, s.predictedDestination, s.sideToMove);
     pushLimits();
-    startWorker(c_.flow().computerColour(), 0);
+    startWorker(flow_.computerColour(), 0);
 }
 
 void ComputerTurn::abandonSearch() {
-    GameState& s = c_.mutableState();
-    c_.engine().setThinkState(kIdle);
-    if (!s.computerIdle) c_.engine().requestStop();
+    GameState& s = state_;
+    engine_.setThinkState(kIdle);
+    if (!s.computerIdle) engine_.requestStop();
     deferredStart_.reset();
 }
 
 void ComputerTurn::changePriority(int priority) {
-    if (worker_ && c_.engine().thinkState() == kThinking) worker_->changePriority(priority);
+    if (worker_ && engine_.thinkState() == kThinking) worker_->changePriority(priority);
 }
 
 void ComputerTurn::waitForWorker() {
@@ -95,7 +101,7 @@ void ComputerTurn::workerFinished() {
     // A search that ends while the user is being asked something is taken
     // over after the answer, against the game the answer left.
     endPending_ = true;
-    c_.gate().whenFree([this] { takeOverEnd(); });
+    gate_.whenFree([this] { takeOverEnd(); });
 }
 
 void ComputerTurn::takeOverEnd() {
@@ -103,10 +109,10 @@ void ComputerTurn::takeOverEnd() {
     if (deferredStart_) {
         const Colour colour = *deferredStart_;
         deferredStart_.reset();
-        GameState& s = c_.mutableState();
+        GameState& s = state_;
         s.swapRestart = false;
         s.takeBackTag = 0;
-        c_.engine().clearStop();
+        engine_.clearStop();
         startThinking(colour);
         return;
     }
@@ -114,9 +120,9 @@ void ComputerTurn::takeOverEnd() {
 }
 
 void ComputerTurn::ThinkDone() {
-    GameState& s = c_.mutableState();
-    SearchEngine& engine = c_.engine();
-    GameFlow& flow = c_.flow();
+    GameState& s = state_;
+    SearchEngine& engine = engine_;
+    GameFlow& flow = flow_;
     engine.clearStop();
     const int thinkState = engine.thinkState();
 
@@ -191,22 +197,22 @@ void ComputerTurn::ThinkDone() {
     engine.setThinkState(kIdle);
 
     // Step 4. The automatic ends.
-    if (c_.ends().checkAutomaticEnd()) {
+    if (ends_.checkAutomaticEnd()) {
         s.computerIdle = true;
         return;
     }
 
     // Step 5. The game goes on.
-    if (check && s.settings.soundOn) c_.view().playSound(Sound::JiangJun);
+    if (check && s.settings.soundOn) view_.playSound(Sound::JiangJun);
     if (!s.mode.study()) {
-        c_.view().clearChat();
+        view_.clearChat();
         thinkingNotice();
     }
 
     // Step 6.
     s.computerIdle = true;
     if (s.mode.demonstration()) {
-        c_.demo().playOn();
+        demo_.playOn();
     } else if ((s.settings.ponder || s.mode.ranked()) && s.mode.versusComputer() &&
                s.predictedOrigin != kNoPrediction) {
         // Ranked games always think on the player's time.
@@ -215,22 +221,22 @@ void ComputerTurn::ThinkDone() {
 }
 
 void ComputerTurn::thinkingNotice() {
-    GameState& s = c_.mutableState();
-    GameFlow& flow = c_.flow();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameFlow& flow = flow_;
+    GameView& view = view_;
     // The demonstration plays at no level of the menu: its own notices
     // stand where the level's would.
     if (s.mode.demonstration()) {
-        c_.demo().notices();
+        demo_.notices();
     } else {
         view.addChatLine(flow.levelNotice(), ChatKind::Notice);
     }
     if (!s.settings.showThinking || s.mode.ranked()) return;
 
-    const std::vector<int> line = c_.engine().displayLine();
+    const std::vector<int> line = engine_.displayLine();
     const int t = s.shownTransform;
     if (line.empty()) {
-        const std::vector<int> book = c_.engine().bookMoves(canonicalOf(s), s.history.count);
+        const std::vector<int> book = engine_.bookMoves(canonicalOf(s), s.history.count);
         if (book.empty()) return;
         flow.notice("从开局库中获得棋步;");
         flow.notice(std::string("开局库中") + (s.history.count % 2 == 0 ? "红方" : "黑方") +
@@ -273,8 +279,8 @@ void ComputerTurn::thinkingNotice() {
 }
 
 void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
-    GameState& s = c_.mutableState();
-    SearchEngine& engine = c_.engine();
+    GameState& s = state_;
+    SearchEngine& engine = engine_;
     if (origin == s.predictedOrigin && destination == s.predictedDestination) {
         engine.setThinkState(kThinking);
         if (s.ponderDone) {
@@ -297,11 +303,11 @@ void ComputerTurn::userMovedWhilePondering(Square origin, Square destination) {
 }
 
 void ComputerTurn::ForceMoveBtnClick() {
-    const GameState& s = c_.mutableState();
+    const GameState& s = state_;
     if (!s.mode.versusComputer() || s.mode.ranked() || s.startEnabled || s.computerIdle) return;
-    if (c_.engine().thinkState() != kThinking) return;
-    if (c_.engine().engineMove() == -1) return;
-    c_.engine().requestStop();
+    if (engine_.thinkState() != kThinking) return;
+    if (engine_.engineMove() == -1) return;
+    engine_.requestStop();
 }
 
 }  // namespace tamsel

@@ -13,12 +13,26 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class ModalGate;
+class SearchEngine;
+class GameFlow;
+class GameEnds;
+class Demonstration;
 
 class ComputerTurn : public QObject {
     Q_OBJECT
 public:
-    explicit ComputerTurn(GameController& controller) : c_(controller) {}
+    ComputerTurn(GameState& state, GameView& view, ModalGate& gate, SearchEngine& engine,
+                 GameFlow& flow, GameEnds& ends, Demonstration& demo)
+        : state_(state),
+          view_(view),
+          gate_(gate),
+          engine_(engine),
+          flow_(flow),
+          ends_(ends),
+          demo_(demo) {}
 
     // A normal search for colour. While an abandoned search still runs, the
     // new one starts as soon as the old thread has ended.
@@ -51,7 +65,13 @@ private:
     void thinkingNotice();
     void pushLimits();
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    ModalGate& gate_;
+    SearchEngine& engine_;
+    GameFlow& flow_;
+    GameEnds& ends_;
+    Demonstration& demo_;
     QPointer<ThinkThread> worker_;
     std::optional<Colour> deferredStart_;
     bool endPending_ = false;

@@ -1,7 +1,13 @@
 #include "game/players/negotiations.h"
 
-#include "game/gamecontroller.h"
+#include "game/activities/positionsetup.h"
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
 #include "game/model/positiontext.h"
+#include "game/play/gameends.h"
+#include "game/play/gameflow.h"
+#include "game/play/playercommands.h"
+#include "game/players/networkgame.h"
 #include "game/shown.h"
 #include "records/movetext.h"
 #include "rules/boardtransform.h"
@@ -37,37 +43,37 @@ bool bothGeneralsStand(const EngineBoard& board) {
 }  // namespace
 
 void Negotiations::notice(const QString& text) {
-    c_.view().addChatLine(shown(text), ChatKind::Notice);
+    view_.addChatLine(shown(text), ChatKind::Notice);
 }
 
 void Negotiations::settlePendingEnd() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (s.deferredEnd < 0) return;
     const int code = s.deferredEnd;
     s.deferredEnd = -2;
-    c_.ends().gameOver(code);
+    ends_.gameOver(code);
 }
 
 void Negotiations::endSound() {
-    if (c_.state().settings.soundOn) c_.view().playSound(Sound::End);
+    if (state_.settings.soundOn) view_.playSound(Sound::End);
 }
 
 std::optional<bool> Negotiations::askUser(const char* request) {
-    NetworkGame& net = c_.network();
-    const bool yes = c_.view().ask(Question{
+    NetworkGame& net = network_;
+    const bool yes = view_.ask(Question{
         shown(quoted(net.opponentName()) + QString::fromUtf8(request)), {}, {}, {}, false});
     if (net.peerGone()) {
-        c_.mutableState().board.clear();
-        c_.flow().gameReset(true);
-        c_.view().setControlEnabled(Control::EndBtn, false);
+        state_.board.clear();
+        flow_.gameReset(true);
+        view_.setControlEnabled(Control::EndBtn, false);
         return std::nullopt;
     }
     return yes;
 }
 
 void Negotiations::setPreStart(bool enabled) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     s.startEnabled = enabled;
     for (Control control :
          {Control::KaiZhanBtn, Control::RedBtn, Control::BlackBtn, Control::Com_Red,
@@ -77,8 +83,8 @@ void Negotiations::setPreStart(bool enabled) {
 }
 
 void Negotiations::showOwnColour() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     s.redBtnDown = s.mySide == kRed;
     s.blackBtnDown = s.mySide == kBlack;
     view.setControlChecked(Control::RedBtn, s.redBtnDown);
@@ -120,7 +126,7 @@ QByteArray Negotiations::received(const Message& message) {
             case MessageKind::Start:
                 return answer(MessageKind::HandicapRefused);
             case MessageKind::Position:
-                return c_.state().setupDone ? QByteArray() : answer(MessageKind::ContinueNo);
+                return state_.setupDone ? QByteArray() : answer(MessageKind::ContinueNo);
             default:
                 break;
         }
@@ -185,20 +191,20 @@ QByteArray Negotiations::received(const Message& message) {
 // ---------------------------------------------------------------- take back
 
 void Negotiations::takeBack(int plies) {
-    GameState& s = c_.mutableState();
-    for (int i = 0; i < plies && s.history.count > 0; ++i) c_.commands().takeBackOnePly();
+    GameState& s = state_;
+    for (int i = 0; i < plies && s.history.count > 0; ++i) commands_.takeBackOnePly();
 }
 
 void Negotiations::askTakeBack() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     s.repentCooldown = 1;
-    c_.view().setControlEnabled(Control::RepentBtn, false);
+    view_.setControlEnabled(Control::RepentBtn, false);
     ++takeBacksAsked_;
-    c_.network().sendToOpponent(answer(MessageKind::TakeBackAsk));
+    network_.sendToOpponent(answer(MessageKind::TakeBackAsk));
 }
 
 QByteArray Negotiations::takeBackAsked() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.inGame || !s.networkStarted || s.history.count == 0) return {};
     const std::optional<bool> yes = askUser("想悔棋,行不行?");
     if (!yes) return {};
@@ -207,59 +213,59 @@ QByteArray Negotiations::takeBackAsked() {
     takeBack(s.sideToMove == s.mySide ? 1 : 2);
     s.sideToMove = s.history.count > 0 ? opponent(s.mySide) : Colour{kRed};
     s.iconPhase = 0;
-    c_.view().setIconImage(0);
-    c_.flow().redraw(true);
-    c_.network().sendPositionUpdate();
+    view_.setIconImage(0);
+    flow_.redraw(true);
+    network_.sendPositionUpdate();
     endSound();
     return answer(MessageKind::TakeBackYes);
 }
 
 void Negotiations::takeBackAnswered(bool yes) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (takeBacksAsked_ == 0) return;
     --takeBacksAsked_;
     if (!yes) {
-        notice(quoted(c_.network().opponentName()) + QStringLiteral("不同意悔棋。"));
+        notice(quoted(network_.opponentName()) + QStringLiteral("不同意悔棋。"));
         endSound();
         return;
     }
     s.repentCooldown = 0;
-    if (s.networkStarted) c_.view().setControlEnabled(Control::RepentBtn, true);
+    if (s.networkStarted) view_.setControlEnabled(Control::RepentBtn, true);
     if (s.history.count > 0) takeBack(s.sideToMove == s.mySide ? 2 : 1);
     s.sideToMove = s.history.count > 0 ? s.mySide : Colour{kRed};
-    c_.flow().redraw(true);
+    flow_.redraw(true);
     endSound();
-    c_.network().sendPositionUpdate();
+    network_.sendPositionUpdate();
 }
 
 // --------------------------------------------------------- draw and resign
 
 void Negotiations::offerDraw() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     s.drawCooldown = 1;
-    c_.view().setControlEnabled(Control::DrawItem, false);
+    view_.setControlEnabled(Control::DrawItem, false);
     ++drawsAsked_;
-    c_.network().sendToOpponent(answer(MessageKind::DrawAsk));
+    network_.sendToOpponent(answer(MessageKind::DrawAsk));
 }
 
 QByteArray Negotiations::drawOffered() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.inGame || !s.networkStarted) return {};
     const std::optional<bool> yes = askUser("想和棋,行不行？");
     if (!yes) return {};
     if (!*yes) return answer(MessageKind::DrawNo);
     s.networkStarted = false;
-    c_.view().addChatLine(shown("双方握手言和！"), ChatKind::Own);
+    view_.addChatLine(shown("双方握手言和！"), ChatKind::Own);
     s.mySide = opponent(s.mySide);
     s.deferredEnd = 2;
-    c_.flow().gameReset(false);
+    flow_.gameReset(false);
     gameOverHere();
     endSound();
     return answer(MessageKind::DrawYes);
 }
 
 void Negotiations::drawAnswered(bool yes) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (drawsAsked_ == 0) return;
     --drawsAsked_;
     if (!yes) {
@@ -269,27 +275,27 @@ void Negotiations::drawAnswered(bool yes) {
     }
     s.networkStarted = false;
     s.drawCooldown = 0;
-    c_.view().addChatLine(shown("双方握手言和！"), ChatKind::Own);
+    view_.addChatLine(shown("双方握手言和！"), ChatKind::Own);
     s.deferredEnd = 2;
     s.mySide = opponent(s.mySide);
-    c_.flow().gameReset(false);
+    flow_.gameReset(false);
     gameOverHere();
     endSound();
 }
 
 void Negotiations::resigned() {
-    c_.network().sendToOpponent(answer(MessageKind::Resign));
+    network_.sendToOpponent(answer(MessageKind::Resign));
     gameOverHere();
 }
 
 void Negotiations::resignReceived() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.inGame || !s.networkStarted) return;
     s.networkStarted = false;
-    notice(quoted(c_.network().opponentName()) + QStringLiteral("认输,自己获胜!"));
+    notice(quoted(network_.opponentName()) + QStringLiteral("认输,自己获胜!"));
     s.deferredEnd = 1;
     s.mySide = opponent(s.mySide);
-    c_.flow().gameReset(false);
+    flow_.gameReset(false);
     gameOverHere();
     endSound();
 }
@@ -297,32 +303,32 @@ void Negotiations::resignReceived() {
 // ---------------------------------------------------------------- swap sides
 
 void Negotiations::sidePressed(Colour colour) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     // The buttons show the player's colour, whatever the click made of them.
     settlePendingEnd();
     showOwnColour();
-    if (colour == s.mySide || s.history.count > 0 || s.inGame || c_.network().watcherMode()) {
+    if (colour == s.mySide || s.history.count > 0 || s.inGame || network_.watcherMode()) {
         return;
     }
     swapAsked_ = true;
-    c_.network().sendToOpponent(answer(MessageKind::SwapAsk));
+    network_.sendToOpponent(answer(MessageKind::SwapAsk));
     setPreStart(false);
 }
 
 void Negotiations::ownHalfInColour() {
-    GameState& s = c_.mutableState();
-    c_.flow().gameReset(true);
+    GameState& s = state_;
+    flow_.gameReset(true);
     setPreStart(true);
     showOwnColour();
     s.board.clear();
     fillHalf(s.board, true, s.mySide);
     s.shownTransform = shownTransformOf(s.board);
-    c_.flow().redraw(false);
-    c_.network().sendPositionUpdate();
+    flow_.redraw(false);
+    network_.sendPositionUpdate();
 }
 
 QByteArray Negotiations::swapAsked() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     settlePendingEnd();
     // Too late once play has begun here: the asker hears no, not nothing.
     if (s.networkStarted || s.history.count > 0) return answer(MessageKind::SwapNo);
@@ -335,7 +341,7 @@ QByteArray Negotiations::swapAsked() {
 }
 
 void Negotiations::swapAnswered(bool yes) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!swapAsked_) return;
     swapAsked_ = false;
     if (!yes) {
@@ -354,9 +360,9 @@ void Negotiations::swapAnswered(bool yes) {
 // ------------------------------------------------------- start and handicap
 
 void Negotiations::startPressed() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
-    if (c_.network().watcherMode()) return;
+    GameState& s = state_;
+    GameView& view = view_;
+    if (network_.watcherMode()) return;
     settlePendingEnd();
     if (s.setupDone) {
         setupStart();
@@ -366,18 +372,18 @@ void Negotiations::startPressed() {
     s.startPosition = canonicalString(s);
     s.counts = countPieces(s.board);
     begun_ = false;
-    c_.network().sendToOpponent(encodeMessage(MessageKind::Start, s.handicapCode));
+    network_.sendToOpponent(encodeMessage(MessageKind::Start, s.handicapCode));
     startSent_ = true;
     s.sideToMove = kRed;
-    c_.flow().gameStarted();
+    flow_.gameStarted();
     setPreStart(false);
     view.clearChat();
     notice(QStringLiteral("对战当中可进行悔棋、保存对局、和棋、认输和聊天等操作。"));
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 void Negotiations::playBegins() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (begun_) return;
     begun_ = true;
     // A player whose peer had pressed start first may move at once, before
@@ -389,7 +395,7 @@ void Negotiations::playBegins() {
 }
 
 QByteArray Negotiations::startReceived(QByteArrayView handicap) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     settlePendingEnd();
     if (s.networkStarted || s.history.count > 0 || s.setupDone) return {};
     // The list of removals: file, row (the sender's view) and kind, each a
@@ -410,19 +416,19 @@ QByteArray Negotiations::startReceived(QByteArrayView handicap) {
         ++removed;
     }
     s.board = board;
-    c_.flow().redraw(true);
-    c_.network().sendPositionUpdate();
+    flow_.redraw(true);
+    network_.sendPositionUpdate();
     if (removed > 0) {
         const std::optional<bool> yes = askUser("让子如棋所示,OK？");
         if (!yes) return {};
         if (!*yes) {
             s.board.clearUpperHalf();
-            c_.flow().redraw(true);
-            c_.network().sendPositionUpdate();
+            flow_.redraw(true);
+            network_.sendPositionUpdate();
             return answer(MessageKind::HandicapRefused);
         }
     }
-    notice(quoted(c_.network().opponentName()) + QStringLiteral("已经开始..."));
+    notice(quoted(network_.opponentName()) + QStringLiteral("已经开始..."));
     s.networkStarted = true;
     // A side that has pressed start already begins now; the other begins
     // when it presses start and the peer acknowledges.
@@ -431,23 +437,23 @@ QByteArray Negotiations::startReceived(QByteArrayView handicap) {
 }
 
 void Negotiations::handicapRefused() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     // Only an answer to our start, before play has begun.
     if (!startSent_ || begun_ || s.history.count > 0) return;
     settlePendingEnd();
     startSent_ = false;
     s.handicapCode.clear();
-    c_.flow().gameReset(false);
+    flow_.gameReset(false);
     fillHalf(s.board, true, s.mySide);
-    c_.flow().redraw(true);
+    flow_.redraw(true);
     setPreStart(true);
     s.history.count = 0;
-    notice(quoted(c_.network().opponentName()) + QStringLiteral("不同意你让子！"));
+    notice(quoted(network_.opponentName()) + QStringLiteral("不同意你让子！"));
     endSound();
 }
 
 void Negotiations::startAcknowledged() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!startSent_) return;
     startSent_ = false;
     if (s.networkStarted) {
@@ -459,22 +465,26 @@ void Negotiations::startAcknowledged() {
 
 // ------------------------------------------------------- set up a position
 
+void Negotiations::askSetupFromBoard() {
+    if (state_.mode.network() && !state_.inGame && !network_.watcherMode()) askSetup();
+}
+
 void Negotiations::askSetup() {
     settlePendingEnd();
     setupAsked_ = true;
-    c_.network().sendToOpponent(answer(MessageKind::SetupAsk));
+    network_.sendToOpponent(answer(MessageKind::SetupAsk));
     notice(QStringLiteral("等待对方的答复..."));
     setPreStart(false);
 }
 
 QByteArray Negotiations::setupAsked() {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     settlePendingEnd();
     if (s.networkStarted || s.history.count > 0) return answer(MessageKind::SetupNo);
     const std::optional<bool> yes = askUser("想摆个棋局下棋,ok?");
     if (!yes) return {};
     if (!*yes) return answer(MessageKind::SetupNo);
-    c_.flow().gameReset(true);
+    flow_.gameReset(true);
     notice(QStringLiteral("等待对方摆局完成..."));
     setPreStart(false);
     s.setupDone = true;
@@ -482,7 +492,7 @@ QByteArray Negotiations::setupAsked() {
 }
 
 void Negotiations::setupAnswered(bool yes) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!setupAsked_) return;
     setupAsked_ = false;
     if (!yes) {
@@ -493,19 +503,19 @@ void Negotiations::setupAnswered(bool yes) {
     }
     s.setupDone = true;
     setPreStart(true);
-    c_.setup().begin();
+    setup_.begin();
     notice(QStringLiteral("对方同意你摆局!"));
 }
 
 void Negotiations::setupStart() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (s.mode.setup()) {
-        if (!c_.setup().valid()) {
+        if (!setup_.valid()) {
             view.showMessage(shown("摆局不对,老将不能照面或被捉！"));
             return;
         }
-        c_.setup().finish();
+        setup_.finish();
     }
     s.counts = countPieces(s.board);
     s.networkStarted = true;
@@ -514,21 +524,21 @@ void Negotiations::setupStart() {
     s.startPosition = canonicalString(s);
     QByteArray text = QByteArray::fromStdString(boardString(s.board));
     text += "END.";
-    c_.network().sendToOpponent(encodeMessage(MessageKind::Position, text));
-    c_.network().sendPositionUpdate(true);
+    network_.sendToOpponent(encodeMessage(MessageKind::Position, text));
+    network_.sendPositionUpdate(true);
     s.sideToMove = kRed;
-    c_.flow().gameStarted();
+    flow_.gameStarted();
     setPreStart(false);
     view.clearChat();
     notice(QStringLiteral("对战当中可进行悔棋、保存对局、和棋、认输和聊天等操作。"));
-    c_.flow().redraw(false);
+    flow_.redraw(false);
 }
 
 // ------------------------------------------------------ continue a saved game
 
 void Negotiations::loadGame(const PositionTextGame& game, bool listMoves) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     s.board = game.board;
     s.shownTransform = game.transform;
     s.history = game.history;
@@ -544,45 +554,45 @@ void Negotiations::loadGame(const PositionTextGame& game, bool listMoves) {
         }
         view.selectLastMoveLine();
     }
-    c_.flow().redraw(true);
+    flow_.redraw(true);
 }
 
 bool Negotiations::offerContinuation(const std::string& positionText) {
-    GameState& s = c_.mutableState();
-    if (s.networkStarted || c_.network().watcherMode()) return true;
+    GameState& s = state_;
+    if (s.networkStarted || network_.watcherMode()) return true;
     const std::optional<PositionTextGame> game =
-        readPositionText(positionText, false, c_.flow().playedMoveExtra());
+        readPositionText(positionText, false, flow_.playedMoveExtra());
     if (!game) return false;
     settlePendingEnd();
     sideBeforeContinuation_ = s.mySide;
     loadGame(*game, true);
     continuationAsked_ = true;
-    c_.network().sendToOpponent(
+    network_.sendToOpponent(
         encodeMessage(MessageKind::Position, QByteArray::fromStdString(positionText)));
     notice(QStringLiteral("等待对方的回应..."));
     setPreStart(false);
-    c_.flow().redraw(true);
+    flow_.redraw(true);
     return true;
 }
 
 void Negotiations::restoreOwnHalf(Colour side) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     s.mySide = side;
     s.board.clear();
     fillHalf(s.board, true, s.mySide);
     if (s.networkStarted) fillHalf(s.board, false, opponent(s.mySide));
     s.shownTransform = shownTransformOf(s.board);
     s.history.count = 0;
-    c_.view().clearMoveList();
-    c_.flow().redraw(true);
+    view_.clearMoveList();
+    flow_.redraw(true);
 }
 
 void Negotiations::continuedGameStarts(const char* heading) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     // Play begins here; a start pressed before is answered by this.
     begun_ = true;
     startSent_ = false;
-    c_.flow().gameStarted();
+    flow_.gameStarted();
     setPreStart(false);
     if (s.history.count == 0) {
         s.sideToMove = kRed;
@@ -597,17 +607,17 @@ void Negotiations::continuedGameStarts(const char* heading) {
     }
     s.counts = countPieces(s.board);
     s.networkStarted = true;
-    c_.network().sendPositionUpdate();
+    network_.sendPositionUpdate();
 }
 
 QByteArray Negotiations::positionReceived(QByteArrayView text) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     settlePendingEnd();
     const bool setupStart = s.setupDone;
     if (s.networkStarted) return setupStart ? QByteArray() : answer(MessageKind::ContinueNo);
     const std::optional<PositionTextGame> game =
         readPositionText(std::string_view(text.data(), static_cast<std::size_t>(text.size())), true,
-                         c_.flow().playedMoveExtra());
+                         flow_.playedMoveExtra());
     if (!game) {
         // Refused before anything changed; the asker learns it at once.
         notice(QStringLiteral("中国象棋文件错误？"));
@@ -620,7 +630,7 @@ QByteArray Negotiations::positionReceived(QByteArrayView text) {
         if (!yes) return {};
         if (!*yes) {
             restoreOwnHalf(sideBeforeContinuation_);
-            c_.network().sendPositionUpdate();
+            network_.sendPositionUpdate();
             return answer(MessageKind::ContinueNo);
         }
     }
@@ -638,7 +648,7 @@ void Negotiations::continuationAnswered(bool yes) {
     restoreOwnHalf(sideBeforeContinuation_);
     setPreStart(true);
     endSound();
-    notice(quoted(c_.network().opponentName()) + QStringLiteral("不同意继续该局！"));
+    notice(quoted(network_.opponentName()) + QStringLiteral("不同意继续该局！"));
 }
 
 }  // namespace tamsel

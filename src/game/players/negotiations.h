@@ -16,12 +16,26 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class GameFlow;
+class GameEnds;
+class PlayerCommands;
+class NetworkGame;
+class PositionSetup;
 struct PositionTextGame;
 
 class Negotiations {
 public:
-    explicit Negotiations(GameController& controller) : c_(controller) {}
+    Negotiations(GameState& state, GameView& view, GameFlow& flow, GameEnds& ends,
+                 PlayerCommands& commands, NetworkGame& network, PositionSetup& setup)
+        : state_(state),
+          view_(view),
+          flow_(flow),
+          ends_(ends),
+          commands_(commands),
+          network_(network),
+          setup_(setup) {}
 
     // The local commands in a network game.
     void startPressed();              // KaiZhanBtn
@@ -30,6 +44,9 @@ public:
     void resigned();                  // the resign item, after its confirmation
     void sidePressed(Colour colour);  // the side button of `colour`
     void askSetup();                  // the set-up command
+    // The board menu's set-up command in a network game: the peer is asked
+    // first, by a player between games.
+    void askSetupFromBoard();
     // The continue command: the chosen game file's position text is shown
     // here and offered to the peer. False, with nothing changed or sent,
     // when the text cannot be played.
@@ -84,7 +101,13 @@ private:
     void continuedGameStarts(const char* heading);
     void restoreOwnHalf(Colour side);
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    GameFlow& flow_;
+    GameEnds& ends_;
+    PlayerCommands& commands_;
+    NetworkGame& network_;
+    PositionSetup& setup_;
     // Requests of this side still waiting for their answer.
     int takeBacksAsked_ = 0;
     int drawsAsked_ = 0;

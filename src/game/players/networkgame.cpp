@@ -1,6 +1,13 @@
 #include "game/players/networkgame.h"
 
-#include "game/gamecontroller.h"
+#include "game/gameview.h"
+#include "game/modalgate.h"
+#include "game/model/gamestate.h"
+#include "game/play/clocks.h"
+#include "game/play/gameends.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
+#include "game/players/negotiations.h"
 #include "game/shown.h"
 #include "net/netport.h"
 #include "rules/boardtransform.h"
@@ -28,22 +35,33 @@ QString quoted(const QString& name) {
     return QStringLiteral("“") + name + QStringLiteral("”");
 }
 
-NetworkGame::NetworkGame(GameController& controller) : c_(controller), port_(configuredNetPort()) {
+NetworkGame::NetworkGame(GameState& state, GameView& view, ModalGate& gate, GameFlow& flow,
+                         ComputerTurn& computer, GameEnds& ends, Clocks& clocks,
+                         Negotiations& negotiations)
+    : state_(state),
+      view_(view),
+      gate_(gate),
+      flow_(flow),
+      computer_(computer),
+      ends_(ends),
+      clocks_(clocks),
+      negotiations_(negotiations),
+      port_(configuredNetPort()) {
     connect(&ServerSocket1, &ServerSocket::clientConnect, this,
             &NetworkGame::ServerSocket1ClientConnect);
     connect(&ServerSocket1, &ServerSocket::clientRead, this, &NetworkGame::ServerSocket1ClientRead);
     connect(&ServerSocket1, &ServerSocket::clientDisconnect, this,
             [this](PeerConnection* connection) {
                 const PeerConnection* id = connection;
-                c_.gate().whenFree([this, id] { ServerSocket1ClientDisconnect(id); });
+                gate_.whenFree([this, id] { ServerSocket1ClientDisconnect(id); });
             });
     connect(&ClientSocket1, &ClientSocket::connected, this,
-            [this] { c_.gate().whenFree([this] { ClientSocket1Connect(); }); });
+            [this] { gate_.whenFree([this] { ClientSocket1Connect(); }); });
     connect(&ClientSocket1, &ClientSocket::read, this, [this](const QByteArray& text) {
-        c_.gate().whenFree([this, text] { ClientSocket1Read(text); });
+        gate_.whenFree([this, text] { ClientSocket1Read(text); });
     });
     connect(&ClientSocket1, &ClientSocket::disconnected, this,
-            [this] { c_.gate().whenFree([this] { ClientSocket1Disconnect(); }); });
+            [this] { gate_.whenFree([this] { ClientSocket1Disconnect(); }); });
 }
 
 NetworkGame::~NetworkGame() {
@@ -56,22 +74,22 @@ void NetworkGame::setHoldMs(int ms) {
 }
 
 void NetworkGame::notice(const QString& text) {
-    c_.view().addChatLine(shown(text), ChatKind::Notice);
+    view_.addChatLine(shown(text), ChatKind::Notice);
 }
 
 void NetworkGame::showNames() {
-    c_.view().setChatNames(ownName_, opponentName_);
+    view_.setChatNames(ownName_, opponentName_);
 }
 
 // ------------------------------------------------------------------ roles
 
 void NetworkGame::startRole(NetworkRole role, const QString& name,
                             const std::optional<QString>& address) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     // Whatever was played before is given up: a network game is the only
     // game on the board.
-    c_.computer().abandonSearch();
+    computer_.abandonSearch();
     s.mode.dropOpponent({Opponent::Computer, Opponent::SameMachine});
     s.mode.enter(Activity::Play);
     s.choicePending = false;
@@ -81,11 +99,11 @@ void NetworkGame::startRole(NetworkRole role, const QString& name,
     watcherMode_ = false;
     opponentName_.clear();
     watcherName_.clear();
-    c_.negotiations().forget();
+    negotiations_.forget();
 
     // The new game's common steps.
-    c_.setChessTimerEnabled(false);
-    c_.flow().gameReset(false);
+    clocks_.setTimerEnabled(false);
+    flow_.gameReset(false);
     view.setControlEnabled(Control::LeftRightBtn, false);
     view.setControlEnabled(Control::UpDownBtn, false);
     s.history.count = 0;
@@ -112,7 +130,7 @@ void NetworkGame::startRole(NetworkRole role, const QString& name,
 }
 
 void NetworkGame::roleHeading(const char* heading, bool player) {
-    GameView& view = c_.view();
+    GameView& view = view_;
     view.clearChat();
     view.addChatLine(shown(heading), ChatKind::Heading);
     if (player) {
@@ -125,12 +143,12 @@ void NetworkGame::roleHeading(const char* heading, bool player) {
 }
 
 void NetworkGame::startHost(const QString& name) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     s.mySide = kRed;
-    c_.negotiations().showOwnColour();
+    negotiations_.showOwnColour();
     ownName_ = name.isEmpty() ? QString::fromUtf8(kDefaultPlayerName) : name;
     s.myName = ownName_;
-    c_.view().setLabel(Label::MyLabel, ownName_, LabelColour::Unchanged);
+    view_.setLabel(Label::MyLabel, ownName_, LabelColour::Unchanged);
     showNames();
     const bool listening = ServerSocket1.listen(port_);
     roleHeading("网络对战之擂主！", true);
@@ -140,19 +158,19 @@ void NetworkGame::startHost(const QString& name) {
         finishRoleStart();
         return;
     }
-    c_.view().showWaiting(shown("与对方的连接中...(Esc键取消)"));
+    view_.showWaiting(shown("与对方的连接中...(Esc键取消)"));
 }
 
 void NetworkGame::joinAsChallenger(const QString& name, const std::optional<QString>& address) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     s.mySide = kBlack;
     std::optional<QString> typed = address;
     if (!typed) {
-        typed = c_.view().promptText(
+        typed = view_.promptText(
             TextPrompt{shown("请输入主机地址"), shown("地址或名称:"), hostAddress_});
     }
     if (!typed) {
-        c_.flow().gameReset(true);
+        flow_.gameReset(true);
         finishRoleStart();
         return;
     }
@@ -161,16 +179,16 @@ void NetworkGame::joinAsChallenger(const QString& name, const std::optional<QStr
         ClientSocket1.open(hostAddress_, port_);
         ownName_ = name.isEmpty() ? QString::fromUtf8(kDefaultPlayerName) : name;
         s.myName = ownName_;
-        c_.view().setLabel(Label::MyLabel, ownName_, LabelColour::Unchanged);
+        view_.setLabel(Label::MyLabel, ownName_, LabelColour::Unchanged);
         showNames();
-        c_.negotiations().showOwnColour();
+        negotiations_.showOwnColour();
         roleHeading("网络对战之攻擂者！", true);
     }
-    c_.view().showWaiting(shown("与对方的连接中...(Esc键取消)"));
+    view_.showWaiting(shown("与对方的连接中...(Esc键取消)"));
 }
 
 void NetworkGame::joinAsWatcher(const QString& name, const std::optional<QString>& address) {
-    GameView& view = c_.view();
+    GameView& view = view_;
     watcherMode_ = true;
     std::optional<QString> typed = address;
     if (!typed) {
@@ -181,17 +199,17 @@ void NetworkGame::joinAsWatcher(const QString& name, const std::optional<QString
         // A cancelled attempt leaves no trace: a later challenger attempt
         // must not announce itself as a watcher.
         watcherMode_ = false;
-        c_.flow().gameReset(true);
+        flow_.gameReset(true);
         finishRoleStart();
         return;
     }
     hostAddress_ = typed->trimmed();
     if (!hostAddress_.isEmpty()) {
-        c_.flow().gameReset(true);
+        flow_.gameReset(true);
         ClientSocket1.open(hostAddress_, port_);
         watcherName_ = name.isEmpty() ? QString::fromUtf8(kDefaultWatcherName) : name;
-        c_.mutableState().sideToMove = kNobody;
-        c_.negotiations().setPreStart(false);  // a watcher only watches
+        state_.sideToMove = kNobody;
+        negotiations_.setPreStart(false);  // a watcher only watches
         view.showPlayerPanels(true);
         view.setControlEnabled(Control::NewGame, false);
         view.setControlEnabled(Control::EndBtn, true);
@@ -204,13 +222,13 @@ void NetworkGame::WaitingCancelled() {
     if (awaitingPeer_) {
         finishRoleStart();
     } else {
-        c_.view().closeWaiting();
+        view_.closeWaiting();
     }
 }
 
 void NetworkGame::finishRoleStart() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!awaitingPeer_) return;
     awaitingPeer_ = false;
     view.closeWaiting();
@@ -225,7 +243,7 @@ void NetworkGame::finishRoleStart() {
     s.history.count = 0;
     fillHalf(s.board, true, s.mySide);
     s.shownTransform = shownTransformOf(s.board);
-    c_.flow().redraw(false);
+    flow_.redraw(false);
     view.clearMoveList();
     s.mode.leave({Activity::Guess, Activity::Study});
     s.choicePending = false;
@@ -237,7 +255,7 @@ void NetworkGame::finishRoleStart() {
     view.setControlEnabled(Control::EndBtn, true);
     // The commands before the start are offered from the moment both
     // players are there.
-    c_.negotiations().setPreStart(!s.inGame);
+    negotiations_.setPreStart(!s.inGame);
 }
 
 void NetworkGame::closeEndpoints(bool tellWatchers) {
@@ -252,7 +270,7 @@ void NetworkGame::leave() {
     watcherMode_ = false;
     awaitingPeer_ = false;
     closeEndpoints(true);
-    c_.negotiations().forget();
+    negotiations_.forget();
 }
 
 void NetworkGame::shutDown() {
@@ -263,7 +281,7 @@ void NetworkGame::shutDown() {
 // ------------------------------------------------------------ sending
 
 void NetworkGame::sendToOpponent(const QByteArray& message) {
-    if (!c_.state().mode.network()) return;
+    if (!state_.mode.network()) return;
     if (ServerSocket1.isListening()) {
         if (!peers_.empty() && peers_.front().socket) peers_.front().socket->send(message);
     } else {
@@ -281,7 +299,7 @@ void NetworkGame::sendToWatchers(const QByteArray& message, const PeerConnection
 }
 
 bool NetworkGame::peerGone() const {
-    if (!c_.state().mode.network()) return true;
+    if (!state_.mode.network()) return true;
     if (ServerSocket1.isListening()) {
         return peers_.empty() || !peers_.front().socket || !peers_.front().socket->isConnected();
     }
@@ -304,7 +322,7 @@ void NetworkGame::ServerSocket1ClientConnect(PeerConnection* connection) {
 
 void NetworkGame::ServerSocket1ClientRead(PeerConnection* connection, const QByteArray& text) {
     QPointer<PeerConnection> from(connection);
-    c_.gate().whenFree([this, from, text] {
+    gate_.whenFree([this, from, text] {
         if (from) hostRead(from, text);
     });
 }
@@ -331,7 +349,7 @@ void NetworkGame::hostRead(PeerConnection* connection, const QByteArray& text) {
             if (position == 0) {
                 const QString line = plainLine(payloadText(message->payload));
                 sendToWatchers(encodeMessage(MessageKind::TalkEne, line));
-                c_.view().addChatLine(line, ChatKind::Opponent);
+                view_.addChatLine(line, ChatKind::Opponent);
             }
             return;
         default:
@@ -341,8 +359,8 @@ void NetworkGame::hostRead(PeerConnection* connection, const QByteArray& text) {
 }
 
 void NetworkGame::admitChallenger(PeerConnection* connection, const QString& name) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (s.mode.network()) {
         connection->send(encodeMessage(MessageKind::HaveOne));
         ServerSocket1.drop(connection);
@@ -361,7 +379,7 @@ void NetworkGame::admitChallenger(PeerConnection* connection, const QString& nam
 }
 
 void NetworkGame::admitWatcher(PeerConnection* connection, const QString& name) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     if (!s.mode.network()) {
         connection->send(encodeMessage(MessageKind::NotBegin));
         ServerSocket1.drop(connection);
@@ -380,8 +398,8 @@ void NetworkGame::admitWatcher(PeerConnection* connection, const QString& name) 
 }
 
 void NetworkGame::ServerSocket1ClientDisconnect(const PeerConnection* connection) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     const int position = peerPosition(connection);
     if (position < 0 || !s.mode.network()) return;
     watcherName_ = peers_[position].name;
@@ -398,10 +416,10 @@ void NetworkGame::ServerSocket1ClientDisconnect(const PeerConnection* connection
     notice(quoted(opponentName_) + QStringLiteral("退出了."));
     view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了.")));
     sendToWatchers(encodeMessage(MessageKind::QuitCli));
-    c_.negotiations().forget();
+    negotiations_.forget();
     s.mode.dropOpponent(Opponent::NetworkPeer);
-    c_.ends().gameOver(-1);
-    c_.flow().gameReset(true);
+    ends_.gameOver(-1);
+    flow_.gameReset(true);
     view.showPlayerPanels(false);
     opponentName_.clear();
     watcherName_.clear();
@@ -432,8 +450,8 @@ void NetworkGame::ClientSocket1Connect() {
 }
 
 void NetworkGame::ClientSocket1Read(const QByteArray& text) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     lastReceived_ = text;
     const std::optional<Message> message =
         parseMessage(text, watcherMode_ ? watcherOrder() : challengerOrder());
@@ -458,12 +476,12 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             return;
         case MessageKind::HaveOne:
             notice(QStringLiteral("已经有攻擂者了,自己可以作为旁观者加入!"));
-            c_.flow().gameReset(true);
+            flow_.gameReset(true);
             return;
         case MessageKind::NotBegin:
             notice(QStringLiteral("还没有开战，不能旁观。"));
             watcherMode_ = false;
-            c_.flow().gameReset(true);
+            flow_.gameReset(true);
             return;
         case MessageKind::TalkSer:
             if (watcherMode_ && s.mode.network()) {
@@ -480,20 +498,20 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             if (!watcherMode_ || !s.mode.network()) return;
             notice(quoted(opponentName_) + QStringLiteral("走了。"));
             view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了。棋局结束。")));
-            c_.flow().gameReset(true);
-            c_.negotiations().setPreStart(false);
+            flow_.gameReset(true);
+            negotiations_.setPreStart(false);
             view.setControlEnabled(Control::EndBtn, false);
             return;
         case MessageKind::QuitSer:
             if (!watcherMode_ || !s.mode.network()) return;
             notice(quoted(ownName_) + QStringLiteral("走了。"));
             s.mode.dropOpponent(Opponent::NetworkPeer);
-            c_.flow().gameReset(true);
+            flow_.gameReset(true);
             view.setControlEnabled(Control::EndBtn, false);
             return;
         case MessageKind::ToWQiMian:
             if (watcherMode_ && s.mode.network() && applyPositionUpdate(payload)) {
-                c_.flow().redraw(true);
+                flow_.redraw(true);
             }
             return;
         default:
@@ -504,8 +522,8 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
 }
 
 void NetworkGame::serverGreeting(const QString& name) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (watcherMode_) {
         ownName_ = name;
         view.setLabel(Label::MyLabel, name, LabelColour::Unchanged);
@@ -524,7 +542,7 @@ void NetworkGame::serverGreeting(const QString& name) {
 }
 
 void NetworkGame::welcomed(const QByteArray& payload) {
-    GameState& s = c_.mutableState();
+    GameState& s = state_;
     const qsizetype separator = payload.indexOf(kFieldSeparator);
     if (separator < 0) return;
     const QByteArrayView position = QByteArrayView(payload).sliced(separator + 1);
@@ -532,44 +550,44 @@ void NetworkGame::welcomed(const QByteArray& payload) {
     notice(QStringLiteral("自己") + quoted(watcherName_) + QStringLiteral("进来旁观."));
     s.mode.setOpponent(Opponent::NetworkPeer);
     opponentName_ = peerName(QByteArrayView(payload).first(separator));
-    c_.view().setLabel(Label::EnemyLabel, opponentName_, LabelColour::Unchanged);
-    c_.view().setPicture(Panel::Enemy, Picture::Person);
-    c_.view().setPicture(Panel::Mine, Picture::Person);
+    view_.setLabel(Label::EnemyLabel, opponentName_, LabelColour::Unchanged);
+    view_.setPicture(Panel::Enemy, Picture::Person);
+    view_.setPicture(Panel::Mine, Picture::Person);
     showNames();
     applyPositionUpdate(position);
-    c_.flow().redraw(true);
+    flow_.redraw(true);
     finishRoleStart();
 }
 
 void NetworkGame::ClientSocket1Disconnect() {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (s.mode.network() && !watcherMode_) {
         if (s.settings.soundOn) view.playSound(Sound::End);
         view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了.")));
         notice(quoted(opponentName_) + QStringLiteral("退出了."));
     }
-    c_.negotiations().forget();
+    negotiations_.forget();
     s.mode.dropOpponent(Opponent::NetworkPeer);
     watcherMode_ = false;
-    c_.ends().gameOver(-1);
+    ends_.gameOver(-1);
     opponentName_.clear();
     watcherName_.clear();
-    c_.flow().gameReset(true);
+    flow_.gameReset(true);
     view.setControlEnabled(Control::EndBtn, false);
 }
 
 // ------------------------------------------------------------ dispatch
 
 void NetworkGame::gameMessage(const Message& message) {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (!s.mode.network() || watcherMode_) return;
     if (message.kind == MessageKind::Move) {
         moveReceived(message.payload);
         return;
     }
     // The reply rule: an answer goes back as soon as the handler returns.
-    const QByteArray reply = c_.negotiations().received(message);
+    const QByteArray reply = negotiations_.received(message);
     if (!reply.isEmpty()) sendToOpponent(reply);
 }
 

@@ -27,7 +27,14 @@
 
 namespace tamsel {
 
-class GameController;
+struct GameState;
+class GameView;
+class ModalGate;
+class GameFlow;
+class ComputerTurn;
+class GameEnds;
+class Clocks;
+class Negotiations;
 
 // A name in notices: “name”.
 QString quoted(const QString& name);
@@ -35,7 +42,8 @@ QString quoted(const QString& name);
 class NetworkGame : public QObject {
     Q_OBJECT
 public:
-    explicit NetworkGame(GameController& controller);
+    NetworkGame(GameState& state, GameView& view, ModalGate& gate, GameFlow& flow,
+                ComputerTurn& computer, GameEnds& ends, Clocks& clocks, Negotiations& negotiations);
     ~NetworkGame() override;
 
     // Taking a role, as the new-game dialog's role buttons do. `address`
@@ -126,7 +134,14 @@ private:
     void notice(const QString& text);
     QByteArray positionUpdatePayload(bool setupStart) const;
 
-    GameController& c_;
+    GameState& state_;
+    GameView& view_;
+    ModalGate& gate_;
+    GameFlow& flow_;
+    ComputerTurn& computer_;
+    GameEnds& ends_;
+    Clocks& clocks_;
+    Negotiations& negotiations_;
     ServerSocket ServerSocket1;
     ClientSocket ClientSocket1;
     quint16 port_;

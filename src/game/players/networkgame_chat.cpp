@@ -1,4 +1,11 @@
-#include "game/gamecontroller.h"
+#include "game/gameview.h"
+#include "game/modalgate.h"
+#include "game/model/gamestate.h"
+#include "game/play/clocks.h"
+#include "game/play/gameends.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
+#include "game/players/negotiations.h"
 #include "game/players/networkgame.h"
 
 // The chat: every line goes to the host, which passes it on to everybody
@@ -7,17 +14,17 @@
 namespace tamsel {
 
 void NetworkGame::TalkComboSend(const QString& text) {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     if (!s.mode.network()) return;
     const QString line = neutralisedFreeText(text);
     if (watcherMode_) {
         ClientSocket1.send(encodeMessage(MessageKind::TalkWat, line));
-        c_.view().addChatLine(plainLine(text), ChatKind::Watcher, watcherName_);
+        view_.addChatLine(plainLine(text), ChatKind::Watcher, watcherName_);
         return;
     }
     sendToOpponent(encodeMessage(MessageKind::TalkEne, line));
     if (ServerSocket1.isListening()) sendToWatchers(encodeMessage(MessageKind::TalkSer, line));
-    c_.view().addChatLine(plainLine(text), ChatKind::Own);
+    view_.addChatLine(plainLine(text), ChatKind::Own);
 }
 
 void NetworkGame::relayWatcherLine(int position, const QByteArray& payload) {
@@ -29,7 +36,7 @@ void NetworkGame::relayWatcherLine(int position, const QByteArray& payload) {
     relayed += wireText(line);
     if (peers_.front().socket) peers_.front().socket->send(relayed);
     sendToWatchers(relayed, peers_[position].id);
-    c_.view().addChatLine(line, ChatKind::PeerWatcher, name);
+    view_.addChatLine(line, ChatKind::PeerWatcher, name);
 }
 
 void NetworkGame::showRelayedWatcherLine(const QByteArray& payload) {
@@ -37,7 +44,7 @@ void NetworkGame::showRelayedWatcherLine(const QByteArray& payload) {
     if (separator < 0) return;
     const QString name = plainLine(payloadText(QByteArrayView(payload).first(separator)));
     const QString line = plainLine(payloadText(QByteArrayView(payload).sliced(separator + 1)));
-    c_.view().addChatLine(line, ChatKind::PeerWatcher, name);
+    view_.addChatLine(line, ChatKind::PeerWatcher, name);
 }
 
 }  // namespace tamsel

@@ -1,4 +1,11 @@
-#include "game/gamecontroller.h"
+#include "game/gameview.h"
+#include "game/modalgate.h"
+#include "game/model/gamestate.h"
+#include "game/play/clocks.h"
+#include "game/play/gameends.h"
+#include "game/play/gameflow.h"
+#include "game/players/computerturn.h"
+#include "game/players/negotiations.h"
 #include "game/players/networkgame.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
@@ -23,8 +30,8 @@ bool isDigit(char c) {
 }  // namespace
 
 void NetworkGame::localMoveMade(Square from, Square to, bool gaveCheck) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!s.mode.network() || !s.inGame) return;
     s.sideToMove = opponent(s.mySide);
     s.iconPhase = 0;
@@ -34,20 +41,20 @@ void NetworkGame::localMoveMade(Square from, Square to, bool gaveCheck) {
     if (s.history.count > 0 && s.history.last().captured == kGeneral) {
         view.showMessage(shown("你赢了!"));
         s.mySide = opponent(s.mySide);
-        c_.ends().gameOver(-1);
-        c_.flow().gameReset(true);
+        ends_.gameOver(-1);
+        flow_.gameReset(true);
         s.shownTransform = shownTransformOf(s.board);
         s.history.count = 0;
-        c_.negotiations().gameEnded();
+        negotiations_.gameEnded();
     } else if (gaveCheck && s.settings.soundOn) {
         view.playSound(Sound::JiangJun);
     }
-    c_.flow().redraw(true);
+    flow_.redraw(true);
 }
 
 void NetworkGame::moveReceived(QByteArrayView payload) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     const std::optional<std::pair<int, int>> squares = moveSquares(payload);
     if (!squares) return;
     const auto [from, to] = *squares;
@@ -59,24 +66,24 @@ void NetworkGame::moveReceived(QByteArrayView payload) {
     if (!isLegalMove(s.board, s.history, from, to, peer, s.shownTransform)) return;
 
     s.sideToMove = s.mySide;
-    const bool check = c_.flow().recordMove(from, to, s.moveDelay, c_.flow().playedMoveExtra());
+    const bool check = flow_.recordMove(from, to, s.moveDelay, flow_.playedMoveExtra());
     if (s.history.last().captured == kGeneral) {
         view.showMessage(shown("对方赢了!"));
         s.mySide = opponent(s.mySide);
-        c_.ends().gameOver(-1);
-        c_.flow().gameReset(true);
+        ends_.gameOver(-1);
+        flow_.gameReset(true);
         s.shownTransform = shownTransformOf(s.board);
         s.history.count = 0;
-        c_.negotiations().gameEnded();
+        negotiations_.gameEnded();
     } else if (check && s.settings.soundOn) {
         view.playSound(Sound::JiangJun);
     }
-    c_.flow().redraw(true);
+    flow_.redraw(true);
     sendPositionUpdate();
 }
 
 QByteArray NetworkGame::positionUpdatePayload(bool setupStart) const {
-    const GameState& s = c_.state();
+    const GameState& s = state_;
     QByteArray payload = QByteArray::fromStdString(boardString(s.board));
     const char side = digit(s.mySide);
     if (setupStart) {
@@ -102,8 +109,8 @@ bool NetworkGame::positionUpdateValid(QByteArrayView payload) {
 }
 
 bool NetworkGame::applyPositionUpdate(QByteArrayView payload) {
-    GameState& s = c_.mutableState();
-    GameView& view = c_.view();
+    GameState& s = state_;
+    GameView& view = view_;
     if (!positionUpdateValid(payload)) return false;
     parseBoardString(std::string_view(payload.data(), 90), s.board);
     // The host's view: the side whose general stands below is the host's.
