@@ -76,6 +76,8 @@ public:
     void forgetText();
 
 private:
+    // The notice at the end of a record's or a file's line.
+    static constexpr const char* kLineEnded = "该棋局到此结束！";
     void openRecord(int index, int id);
     // Record study of a library record or a tree read from a file.
     void beginRecord(StudyRecord record, const QString& title);

@@ -69,6 +69,8 @@ public:
     void forget();
 
 private:
+    // The board string of the position as red sees it.
+    static std::string canonicalString(const GameState& s);
     // The question to the user: the peer's name and the request. Nothing
     // when the peer left while the user was being asked; the board is then
     // put away as after a departure and nothing is sent.
