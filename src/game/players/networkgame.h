@@ -131,6 +131,9 @@ private:
     // Both.
     void gameMessage(const Message& message);
     void moveReceived(QByteArrayView payload);
+    // A move took a general: the game ends with `message`, and the board is
+    // prepared for the next game with the sides changed.
+    void generalCaptured(const char* message);
     void notice(const QString& text);
     QByteArray positionUpdatePayload(bool setupStart) const;
 

@@ -39,13 +39,7 @@ void NetworkGame::localMoveMade(Square from, Square to, bool gaveCheck) {
     sendToOpponent(encodeMessage(MessageKind::Move, movePayload(from, to)));
     sendPositionUpdate();
     if (s.history.count > 0 && s.history.last().captured == kGeneral) {
-        view.showMessage(shown("你赢了!"));
-        s.mySide = opponent(s.mySide);
-        ends_.gameOver(-1);
-        flow_.gameReset(true);
-        s.shownTransform = shownTransformOf(s.board);
-        s.history.count = 0;
-        negotiations_.gameEnded();
+        generalCaptured("你赢了!");
     } else if (gaveCheck && s.settings.soundOn) {
         view.playSound(Sound::JiangJun);
     }
@@ -68,18 +62,24 @@ void NetworkGame::moveReceived(QByteArrayView payload) {
     s.sideToMove = s.mySide;
     const bool check = flow_.recordMove(from, to, s.moveDelay, flow_.playedMoveExtra());
     if (s.history.last().captured == kGeneral) {
-        view.showMessage(shown("对方赢了!"));
-        s.mySide = opponent(s.mySide);
-        ends_.gameOver(-1);
-        flow_.gameReset(true);
-        s.shownTransform = shownTransformOf(s.board);
-        s.history.count = 0;
-        negotiations_.gameEnded();
+        generalCaptured("对方赢了!");
     } else if (check && s.settings.soundOn) {
         view.playSound(Sound::JiangJun);
     }
     flow_.redraw(true);
     sendPositionUpdate();
+}
+
+void NetworkGame::generalCaptured(const char* message) {
+    GameState& s = state_;
+    view_.showMessage(shown(message));
+    // The sides change for the next game.
+    s.mySide = opponent(s.mySide);
+    ends_.gameOver(-1);
+    flow_.gameReset(true);
+    s.shownTransform = shownTransformOf(s.board);
+    s.history.count = 0;
+    negotiations_.gameEnded();
 }
 
 QByteArray NetworkGame::positionUpdatePayload(bool setupStart) const {
