@@ -184,6 +184,52 @@ TEST_F(WindowTest, ChatPaneAndMoveListFitEverySize) {
     }
 }
 
+// Lines of the chat pane break where Chinese breaks, at every size: no line
+// begins with closing punctuation or ends with opening punctuation, and the
+// words and Latin words named for each text are never split.
+TEST_F(WindowTest, ChatLinesBreakWhereChineseBreaks) {
+    auto window = makeWindow(book);
+    ASSERT_TRUE(started);
+    window->show();
+    TalkRichView& chat = window->talkPane();
+    const struct {
+        QString text;
+        QStringList words;
+    } cases[] = {
+        {"选择“新游戏”进行对战方式选择;点击右键选择|结束演示|来关闭演示;可随时点击图标转换到人机对战！",
+         {"选择", "游戏", "进行", "对战", "方式", "点击", "右键", "结束", "演示", "关闭", "随时", "图标", "转换", "人机"}},
+        {"网络对战时禁止交换！网络对战时禁止交换！网络对战时禁止交换！网络对战时禁止交换！",
+         {"网络", "对战", "禁止", "交换"}},
+        {"用Tamsel和fairy-stockfish下棋，开始对战吧。用Tamsel和fairy-stockfish下棋，开始对战吧。",
+         {"Tamsel", "fairy-stockfish", "下棋", "开始", "对战"}},
+        {"（红方）认输了，（黑方）获胜。（红方）认输了，（黑方）获胜。（红方）认输了，（黑方）获胜。",
+         {"红方", "认输", "黑方", "获胜"}},
+    };
+    const QString closing = QStringLiteral("，。；：！？、）」』》,.;:!?)");
+    const QString opening = QStringLiteral("（「『《([");
+    for (int size : {kBigBoard, kMiddleBoard, kSmallBoard}) {
+        window->applyBoardSize(size);
+        for (const auto& c : cases) {
+            chat.clearPane();
+            window->addChatLine(c.text, ChatKind::Notice, QString());
+            const QStringList lines = chat.lines();
+            ASSERT_GE(lines.size(), 2) << "size " << size;  // the cases are made to wrap
+            ASSERT_EQ(lines.join(QString()), c.text) << "size " << size;
+            int at = 0;
+            for (int i = 0; i + 1 < lines.size(); ++i) {
+                at += int(lines[i].size());
+                SCOPED_TRACE(QStringLiteral("size %1: %2|%3").arg(size).arg(lines[i], lines[i + 1]).toStdString());
+                EXPECT_FALSE(closing.contains(lines[i + 1].front()));
+                EXPECT_FALSE(opening.contains(lines[i].back()));
+                for (const QString& word : c.words) {
+                    for (int p = int(c.text.indexOf(word)); p >= 0; p = int(c.text.indexOf(word, p + 1)))
+                        EXPECT_FALSE(p < at && at < p + word.size()) << word.toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(WindowTest, OpensWhereItWasOnlyWhenThatIsOnAScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "text/linebreak.h"
+
 namespace tamsel {
 
 int chatWrapLimit(int paneWidth, int screenHeight, double dotsPerInch) {
@@ -28,6 +30,16 @@ QStringList wrapChatText(const QString& text, int wrapLimit, int prefixPixels, i
         return piece;
     };
     const int n = static_cast<int>(chars.size());
+    const std::vector<bool> allowed = lineBreakOpportunities(text.toStdU32String());
+    // The last place at or before `end` (and after `start`) where the line
+    // may break; `end` itself when there is none.
+    auto breakBefore = [&](int start, int end) {
+        if (end >= n) return end;
+        for (int b = end; b > start; --b) {
+            if (allowed[static_cast<std::size_t>(b)]) return b;
+        }
+        return end;
+    };
 
     QStringList lines;
     const int budget = wrapLimit - prefixPixels - prefixBytes;
@@ -38,6 +50,7 @@ QStringList wrapChatText(const QString& text, int wrapLimit, int prefixPixels, i
             break;
         }
     }
+    if (end > 0) end = breakBefore(0, end);
     lines << join(0, end);
     int start = end;
     for (int line = 0; line < kMaxContinuationLines && start < n; ++line) {
@@ -48,6 +61,7 @@ QStringList wrapChatText(const QString& text, int wrapLimit, int prefixPixels, i
                 break;
             }
         }
+        stop = breakBefore(start, stop);
         lines << join(start, stop);
         start = stop;
     }

@@ -20,7 +20,9 @@ int chatWrapLimit(int paneWidth, int screenHeight, double dotsPerInch);
 // and `prefixBytes` long (in GBK). The first line takes characters until the
 // measure reaches the room left; each further line, at most nine of them,
 // until its measure plus one reaches limit + 30. What remains after the
-// ninth further line is dropped.
+// ninth further line is dropped. Each line ends at the last place where
+// Chinese text may break (text/linebreak.h) before its measure runs out, or
+// where it runs out when there is no such place.
 QStringList wrapChatText(const QString& text, int wrapLimit, int prefixPixels, int prefixBytes,
                          const std::function<int(const QString&)>& pixelWidth);
 
