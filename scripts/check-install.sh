@@ -39,6 +39,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
 for f in bin/tamsel bin/tamsel-engine bin/tamsel-library share/tamsel/library/book01.txt \
     share/tamsel/openbook.dat share/tamsel/sounds/chess_move.wav share/tamsel/help/index.html \
     share/applications/org.tamsel.Tamsel.desktop share/metainfo/org.tamsel.Tamsel.metainfo.xml \
+    share/mime/packages/org.tamsel.Tamsel.xml \
     share/icons/hicolor/scalable/apps/tamsel.svg share/icons/hicolor/48x48/apps/tamsel.png \
     share/man/man6/tamsel.6.gz share/man/man6/tamsel-engine.6.gz share/man/man6/tamsel-library.6.gz; do
     [ -s "$PREFIX/$f" ] || fail "$f is not installed"
@@ -51,7 +52,7 @@ for program in "$PREFIX"/bin/*; do
     name=$(basename "$program")
     version=$(env -u DISPLAY "$program" --version </dev/null) || fail "$name --version"
     [[ $version == *1.* ]] || fail "$name --version printed '$version'"
-    env -u DISPLAY "$program" --help </dev/null | grep -q "Usage: " || fail "$name --help"
+    env -u DISPLAY "$program" --help </dev/null | grep -Eq "^(Usage: |用法：)" || fail "$name --help"
     pass "$name --version: $version"
 done
 

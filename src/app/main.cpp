@@ -1,6 +1,5 @@
 // Tamsel: start-up. One program per user; the main window with its engine
 // and opening book; then the window's event loop.
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,11 +9,13 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 #include "game/files/datafiles.h"
 #include "game/gamecontroller.h"
 #include "platform/version.h"
+#include "text/displaytext.h"
 #include "text/languageid.h"
 #include "ui/board/boardview.h"
 #include "ui/qttranslations.h"
@@ -63,98 +64,115 @@ struct NetworkStart {
     std::optional<QString> address;
 };
 
-// The X11 platform takes "-name" (and "--name") for itself before the
-// program sees its arguments, so the player's name is read from the
-// command line as it was given.
-std::optional<QString> nameArgument(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if ((arg == QLatin1String("--name") || arg == QLatin1String("-name")) && i + 1 < argc) {
-            return QString::fromLocal8Bit(argv[i + 1]);
-        }
-        if (arg.startsWith(QLatin1String("--name="))) return arg.mid(7);
-    }
-    return std::nullopt;
-}
-
-// The program's options, declared once for both readings of the command line.
-struct Options {
-    QCommandLineOption host{QStringLiteral("host"),
-                            QStringLiteral("Host a network game and wait for a challenger.")};
-    QCommandLineOption join{QStringLiteral("join"), QStringLiteral("Challenge the host at ADDRESS."),
-                            QStringLiteral("ADDRESS")};
-    QCommandLineOption watch{QStringLiteral("watch"),
-                             QStringLiteral("Watch the game of the host at ADDRESS."),
-                             QStringLiteral("ADDRESS")};
-    QCommandLineOption name{QStringLiteral("name"),
-                            QStringLiteral("The player's name in the network game."),
-                            QStringLiteral("NAME")};
+// What the command line asks for: a network role, or game files to study.
+struct CommandLine {
+    std::optional<NetworkStart> network;
+    QStringList files;
 };
 
-void describeOptions(QCommandLineParser& parser, const Options& options) {
-    parser.setApplicationDescription(QStringLiteral(
-        "Chinese chess (xiangqi): play the computer, a friend at this machine or over the\n"
-        "network, and study annotated games. See tamsel(6). A network role can be started\n"
-        "directly (TCP port 5790, or TAMSEL_NET_PORT)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOptions({options.host, options.join, options.watch, options.name});
+constexpr const char* kUsage =
+    "用法：tamsel [选项] [棋谱文件]\n"
+    "\n"
+    "中国象棋：与电脑、同机或网络对弈，研究棋谱。给出的棋谱文件（.cnc .pgn .xqf\n"
+    ".ubb .txt .fen）打开来研究；程序已经在运行时，文件交给正在运行的窗口。\n"
+    "网络对战用 TCP 端口 5790（或环境变量 TAMSEL_NET_PORT 给的端口）。\n"
+    "\n"
+    "  --host           做擂主，等待攻擂者\n"
+    "  --join 地址      向该地址的擂主攻擂\n"
+    "  --watch 地址     旁观该地址的擂主的对局\n"
+    "  --name 名字      网络对战中的名字\n"
+    "  -h, --help       显示本说明\n"
+    "  --version        显示版本\n"
+    "\n"
+    "详见 tamsel(6)。\n";
+
+[[noreturn]] void refuse(const std::string& reason) {
+    std::fprintf(stderr, "%s\n",
+                 tamsel::displayText("tamsel：" + reason + "\n请看 tamsel --help。").c_str());
+    std::fflush(nullptr);
+    std::_Exit(2);
 }
 
-// --help and --version are answered, and the program ended, before the window
-// system is touched, so they work in a terminal without a display. Anything
-// else, Qt's own options among them, is left for the full reading once the
-// application exists.
-void answerHelpOrVersion(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    const Options options;
-    describeOptions(parser, options);
-    parser.parse(arguments);
-    for (const char* asked : {"help-all", "help", "version"}) {
-        const QString option = QString::fromLatin1(asked);
-        if (!parser.isSet(option)) continue;
-        QCoreApplication app(argc, argv);
-        parser.process({arguments.value(0), "--" + option});  // prints and exits
-    }
+// Qt's own options, which the application takes from the command line for
+// itself (with a value for the first list); they may stand anywhere.
+bool isQtOption(const QString& word, bool& takesValue) {
+    static const QStringList withValue = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "geometry", "qwindowicon", "qwindowtitle", "title", "session", "display",
+        "style", "stylesheet"};
+    static const QStringList flags = {"reverse", "widgetcount", "nograb", "dograb", "sync",
+                                      "qmljsdebugger"};
+    QString name = word.mid(word.startsWith(QLatin1String("--")) ? 2 : 1);
+    const bool joined = name.contains('=');
+    name = name.section('=', 0, 0);
+    takesValue = withValue.contains(name) && !joined;
+    return withValue.contains(name) || flags.contains(name);
 }
 
-std::optional<NetworkStart> parseCommandLine(const QCoreApplication& app,
-                                             const std::optional<QString>& givenName) {
-    QCommandLineParser parser;
-    const Options options;
-    describeOptions(parser, options);
-    parser.process(app);
-    const int roles = int(parser.isSet(options.host)) + int(parser.isSet(options.join)) +
-                      int(parser.isSet(options.watch));
-    if (roles > 1) {
-        std::fprintf(stderr, "Choose one of --host, --join and --watch.\n");
-        std::exit(2);
+// Reads the whole command line before the window system is touched, so a
+// wrong option is reported, and --help and --version answered, also where
+// there is no display. The X11 platform takes "-name" (and "--name") for
+// itself before the application sees its arguments, so the name is read
+// here, from the command line as it was given.
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine line;
+    std::optional<QString> name, join, watch;
+    bool host = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString word = QString::fromLocal8Bit(argv[i]);
+        const auto value = [&](const char* option) {
+            if (word.contains('=')) return word.section('=', 1);
+            if (i + 1 >= argc) refuse(std::string("选项“") + option + "”后面要跟一个值。");
+            return QString::fromLocal8Bit(argv[++i]);
+        };
+        const QString option = word.section('=', 0, 0);
+        bool takesValue = false;
+        if (word == "-h" || word == "--help" || word == "--help-all") {
+            std::fputs(tamsel::displayText(kUsage).c_str(), stdout);
+            std::exit(0);
+        } else if (word == "--version" || word == "-v") {
+            std::printf("Tamsel %s\n", tamsel::tamselVersion());
+            std::exit(0);
+        } else if (word == "--host") {
+            host = true;
+        } else if (option == "--join") {
+            join = value("--join");
+        } else if (option == "--watch") {
+            watch = value("--watch");
+        } else if (option == "--name" || option == "-name") {
+            name = value("--name");
+        } else if (word.startsWith('-') && word.size() > 1 && isQtOption(word, takesValue)) {
+            if (takesValue) ++i;
+        } else if (word.startsWith('-') && word.size() > 1) {
+            refuse("不认识的选项“" + word.toStdString() + "”。");
+        } else {
+            line.files << word;
+        }
     }
-    if (roles == 0) return std::nullopt;
-    NetworkStart start{tamsel::NetworkRole::Host,
-                       parser.isSet(options.name) ? parser.value(options.name)
-                                                  : givenName.value_or(QString()),
-                       std::nullopt};
-    if (parser.isSet(options.join)) {
+    if (int(host) + int(join.has_value()) + int(watch.has_value()) > 1)
+        refuse("--host、--join 和 --watch 只能选一个。");
+    if (!host && !join && !watch) return line;
+    if (!line.files.isEmpty()) refuse("网络对战时不能同时打开棋谱文件。");
+    NetworkStart start{tamsel::NetworkRole::Host, name.value_or(QString()), std::nullopt};
+    if (join) {
         start.role = tamsel::NetworkRole::Challenger;
-        start.address = parser.value(options.join);
-    } else if (parser.isSet(options.watch)) {
+        start.address = join;
+    } else if (watch) {
         start.role = tamsel::NetworkRole::Watcher;
-        start.address = parser.value(options.watch);
+        start.address = watch;
     }
-    return start;
+    line.network = start;
+    return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<QString> givenName = nameArgument(argc, argv);
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    const std::optional<NetworkStart>& network = commandLine.network;
     QCoreApplication::setApplicationName(QStringLiteral("Tamsel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Tamsel"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(tamsel::tamselVersion()));
-    answerHelpOrVersion(argc, argv);
 
     tamsel::TamselApplication app(argc, argv);
     // On Wayland the window is matched to its desktop entry by this name.
@@ -164,14 +182,13 @@ int main(int argc, char** argv) {
                      "Qt's Chinese translations (qt6-translations-l10n) are missing; "
                      "standard dialogs will be in English\n");
     }
-    const std::optional<NetworkStart> network = parseCommandLine(app, givenName);
 
     // A program started for a network role runs beside any other: host,
     // challenger and watchers may well share one machine.
     tamsel::SingleInstance instance(QStringLiteral("%1-%2")
                                         .arg(QString::fromLatin1(tamsel::kWindowCaption))
                                         .arg(QString::fromLocal8Bit(qgetenv("USER"))));
-    if (!network && instance.askRunningInstance()) return 0;
+    if (!network && instance.askRunningInstance(commandLine.files)) return 0;
 
     auto window = std::make_unique<tamsel::TChessForm>();
     const QString book = tamsel::dataFilePath(QStringLiteral("openbook.dat"));
@@ -180,6 +197,8 @@ int main(int argc, char** argv) {
         instance.listen();
         QObject::connect(&instance, &tamsel::SingleInstance::raiseRequested, window.get(),
                          &tamsel::TChessForm::raiseFromOtherInstance);
+        QObject::connect(&instance, &tamsel::SingleInstance::fileOpenRequested, window.get(),
+                         [&window](const QString& path) { window->controller().openFileForStudy(path); });
     }
 
     FirstPaintReporter reporter;
@@ -191,6 +210,10 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, window.get(), [&window, &network] {
             window->controller().startNetworkRole(network->role, network->name, network->address);
         });
+    }
+    for (const QString& file : commandLine.files) {
+        QTimer::singleShot(0, window.get(),
+                           [&window, file] { window->controller().openFileForStudy(file); });
     }
     const int result = app.exec();
     // The window waits for a running search and writes chess.dat as it goes.

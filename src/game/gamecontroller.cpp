@@ -64,6 +64,16 @@ void GameController::startUp() {
     s.sideToMove = kRed;
 }
 
+void GameController::openFileForStudy(const QString& path) {
+    gate_.whenFree([this, path] {
+        if (!study_.canOpenFile()) {
+            guardedView_.showMessage(shown("请先结束当前的对局，再打开棋谱。"));
+            return;
+        }
+        study_.openFile(path);
+    });
+}
+
 bool GameController::showsHandOn(Square square) const {
     if (!isSquare(square)) return false;
     if (state_.pickedUp || state_.mode.demonstration() || state_.board.isEmpty(square)) return false;

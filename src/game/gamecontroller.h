@@ -128,6 +128,10 @@ public:
     void QiJuListBoxDblClick(int index) { study_.QiJuListBoxDblClick(index); }
     void ChoiceButtonClick(int index) { study_.ChoiceButtonClick(index); }
     void ReadLabelClick() { study_.ReadLabelClick(); }
+    // A game file named on the command line, or handed over by a later
+    // start: studied as 读入 would, once no question is open; refused with a
+    // message while a game or another activity holds the board.
+    void openFileForStudy(const QString& path);
     void NextLabelClick() { study_.NextLabelClick(); }
     void BackLabelClick() { study_.BackLabelClick(); }
     void ZiDongClick(bool down) { study_.ZiDongClick(down); }

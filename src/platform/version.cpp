@@ -35,7 +35,7 @@ std::optional<int> answerStandardOptions(int argc, const char* const* argv,
     if (argc < 2) return std::nullopt;
     if (const auto answered = answerHelpOrVersion(argc, argv, program, usage)) return answered;
     const std::string name(program);
-    std::fprintf(stderr, "%s: unexpected argument '%s'\nTry '%s --help'.\n", name.c_str(), argv[1],
+    std::fprintf(stderr, "%s：不认识的参数“%s”\n请看 %s --help。\n", name.c_str(), argv[1],
                  name.c_str());
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "ui/singleinstance.h"
 
 #include <QLocalServer>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 namespace tamsel {
@@ -8,11 +9,14 @@ namespace tamsel {
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
     : QObject(parent), name_(name) {}
 
-bool SingleInstance::askRunningInstance() {
+bool SingleInstance::askRunningInstance(const QStringList& files) {
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (!socket.waitForConnected(500)) return false;
     socket.write("raise\n");
+    for (const QString& file : files) {
+        socket.write("open " + QFileInfo(file).absoluteFilePath().toUtf8() + '\n');
+    }
     socket.waitForBytesWritten(500);
     socket.disconnectFromServer();
     return true;
@@ -28,7 +32,19 @@ bool SingleInstance::listen() {
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            const auto readRequests = [this, socket] {
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine().trimmed();
+                    if (line.startsWith("open ")) {
+                        emit fileOpenRequested(QString::fromUtf8(line.mid(5)));
+                    }
+                }
+            };
+            connect(socket, &QLocalSocket::readyRead, this, readRequests);
+            connect(socket, &QLocalSocket::disconnected, this, [socket, readRequests] {
+                readRequests();
+                socket->deleteLater();
+            });
             emit raiseRequested();
         }
     });

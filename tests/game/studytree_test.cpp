@@ -100,6 +100,26 @@ TEST_F(TreeStudy, SaveAsWritesTheStudiedGameWhole) {
     EXPECT_EQ(again.tree->comment, "全局说明 intro");
 }
 
+// A file named on the command line (or handed over by a later start) is
+// studied as 读入 studies it, with no dialog; during a game it is refused
+// and the game goes on.
+TEST_F(TreeStudy, FileGivenByNameIsStudiedOutsideAGameOnly) {
+    const QString name = path("given.pgn");
+    writeFile(name, kPgn);
+    controller->DirectFightClick();
+    ASSERT_TRUE(state().inGame);
+    controller->openFileForStudy(name);
+    EXPECT_EQ(view.messages.back(), "请先结束当前的对局，再打开棋谱。");
+    EXPECT_TRUE(state().inGame);
+
+    view.defaultAnswer = true;  // 真的要退出该局? yes
+    controller->EndBtnClick();
+    controller->openFileForStudy(name);
+    EXPECT_TRUE(view.fileChoices.empty());
+    ASSERT_TRUE(state().mode.study());
+    EXPECT_EQ(view.chatTexts().mid(0, 3), (QStringList{"棋谱研究", "测试对局", "全局说明 intro"}));
+}
+
 TEST_F(TreeStudy, BrokenFileIsRefusedSayingWhereAndChangesNothing) {
     openPgn();
     controller->NextLabelClick();

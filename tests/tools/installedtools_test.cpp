@@ -90,12 +90,13 @@ TEST_F(InstalledTools, ToolsAnswerHelpAndVersionAndRefuseOtherArguments) {
         const char* err;  // expected in standard error
     } cases[] = {
         {TAMSEL_ENGINE_PATH, "--version", 0, "tamsel-engine (Tamsel) 1.", ""},
-        {TAMSEL_ENGINE_PATH, "--help", 0, "Usage: tamsel-engine [--help | --version]", ""},
-        {TAMSEL_ENGINE_PATH, "-h", 0, "Usage: tamsel-engine", ""},
-        {TAMSEL_ENGINE_PATH, "--version --help", 0, "Usage: tamsel-engine", ""},
+        {TAMSEL_ENGINE_PATH, "--help", 0, "用法：tamsel-engine [--help | --version]", ""},
+        {TAMSEL_ENGINE_PATH, "-h", 0, "用法：tamsel-engine", ""},
+        {TAMSEL_ENGINE_PATH, "--version --help", 0, "用法：tamsel-engine", ""},
+        {TAMSEL_ENGINE_PATH, "--help", 0, "MultiPV", ""},
         {TAMSEL_ENGINE_PATH, "--bogus", 2, "",
-         "tamsel-engine: unexpected argument '--bogus'\nTry 'tamsel-engine --help'."},
-        {TAMSEL_ENGINE_PATH, "uci", 2, "", "unexpected argument 'uci'"},
+         "tamsel-engine：不认识的参数“--bogus”\n请看 tamsel-engine --help。"},
+        {TAMSEL_ENGINE_PATH, "uci", 2, "", "不认识的参数“uci”"},
         {TAMSEL_LIBRARY_PATH, "--version", 0, "tamsel-library (Tamsel) 1.", ""},
         {TAMSEL_LIBRARY_PATH, "--help", 0, "Usage: tamsel-library read FILE.cnc", ""},
         {TAMSEL_LIBRARY_PATH, "read --help", 0, "Usage: tamsel-library", ""},
@@ -112,6 +113,35 @@ TEST_F(InstalledTools, ToolsAnswerHelpAndVersionAndRefuseOtherArguments) {
         EXPECT_FALSE(contains(r.out, "uciok"));
     }
 }
+
+#ifdef TAMSEL_PROGRAM_PATH
+// The program reads its whole command line before it opens a window, so
+// help, version and a wrong option are answered without a display.
+TEST_F(InstalledTools, TheProgramAnswersItsCommandLineWithoutADisplay) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"--help", 0, "用法：tamsel [选项] [棋谱文件]", ""},
+        {"--version", 0, "Tamsel 1.", ""},
+        {"--bogus", 2, "", "tamsel：不认识的选项“--bogus”。\n请看 tamsel --help。"},
+        {"--join", 2, "", "选项“--join”后面要跟一个值。"},
+        {"--host --watch 127.0.0.1", 2, "", "--host、--join 和 --watch 只能选一个。"},
+        {"--host game.pgn", 2, "", "网络对战时不能同时打开棋谱文件。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome r = run("env", std::string("-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+                                         quoted(TAMSEL_PROGRAM_PATH) + " " + c.arguments,
+                              "", root_);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(contains(r.out, c.out)) << r.out;
+        EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+    }
+}
+#endif
 
 TEST_F(InstalledTools, FindsTheBookInTheInstallTreeAlsoThroughALinkAndAfterAMove) {
     const fs::path installed = install("usr", true);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QDir>
+
+#include "../support/eventwait.h"
 #include <QFileInfo>
 
 namespace tamsel {
@@ -21,6 +23,24 @@ TEST(SingleInstance, AnsweredWhileListeningAndLeavesNoSocketFileWhenClosed) {
     first.close();
     EXPECT_FALSE(QFileInfo::exists(socketFile));
     EXPECT_FALSE(SingleInstance(name).askRunningInstance());
+}
+
+// A second start hands its game files over, as absolute paths, to the
+// window of the first.
+TEST(SingleInstance, HandsTheFilesOfALaterStartToTheRunningOne) {
+    const QString name = QStringLiteral("tamsel-test-files-%1").arg(getpid());
+    SingleInstance first(name);
+    ASSERT_TRUE(first.listen());
+    int raised = 0;
+    QStringList opened;
+    QObject::connect(&first, &SingleInstance::raiseRequested, [&] { ++raised; });
+    QObject::connect(&first, &SingleInstance::fileOpenRequested,
+                     [&](const QString& path) { opened << path; });
+    ASSERT_TRUE(SingleInstance(name).askRunningInstance({"对局.pgn", "/tmp/b c.xqf"}));
+    ASSERT_TRUE(test::waitFor([&] { return opened.size() == 2; }));
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(opened, (QStringList{QDir::current().absoluteFilePath("对局.pgn"), "/tmp/b c.xqf"}));
+    first.close();
 }
 
 }  // namespace

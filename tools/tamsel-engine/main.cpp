@@ -9,22 +9,26 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tamsel-engine [--help | --version]\n"
+    "用法：tamsel-engine [--help | --version]\n"
     "\n"
-    "The Tamsel xiangqi engine. It reads UCI commands on standard input and\n"
-    "answers on standard output. Positions are standard xiangqi FEN, red in upper\n"
-    "case at the bottom; moves are a file letter a-i and a rank digit 0-9 counted\n"
-    "from red's side, such as h2e2.\n"
+    "Tamsel 的象棋引擎。从标准输入读 UCI 命令，在标准输出回答。局面用标准的\n"
+    "象棋 FEN（红方大写，在下方）；着法是列字母 a-i 加从红方数起的行数字 0-9，\n"
+    "例如 h2e2。\n"
     "\n"
     "  uci, isready, ucinewgame, quit\n"
-    "  position startpos|fen FEN [moves M...]\n"
-    "  go [depth D | movetime MS | nodes N | wtime/btime/winc/binc/movestogo ...\n"
-    "     | infinite | ponder | perft D], stop, ponderhit\n"
-    "  setoption name Level|EvalStyle|Hash|OwnBook|BookFile value V\n"
-    "  d (the board), book (the opening book's moves), bench\n"
+    "  position startpos|fen FEN [moves 着法...]\n"
+    "  go [depth 层数 | movetime 毫秒 | nodes 节点数 | wtime/btime/winc/binc/movestogo ...\n"
+    "     | infinite | ponder | perft 层数], stop, ponderhit\n"
+    "  setoption name 选项 value 值：\n"
+    "     Level（入门级 初级 中级 高级 自由级）, EvalStyle（complex | simple）,\n"
+    "     Hash（兆字节）, MultiPV（同时报告的着法数，1-10）, OwnBook（true | false）,\n"
+    "     BookFile（开局库文件）\n"
+    "  d（显示棋盘）, book（开局库的着法）, bench（基准测试）\n"
     "\n"
-    "The opening book is openbook.dat in the program's data folder.\n"
-    "See tamsel-engine(6).\n";
+    "  -h, --help     显示本说明\n"
+    "  --version      显示版本\n"
+    "\n"
+    "开局库是程序数据目录里的 openbook.dat。详见 tamsel-engine(6)。\n";
 
 }  // namespace
 

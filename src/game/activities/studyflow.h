@@ -43,6 +43,11 @@ public:
     void BookClick(int book);
     void QiJuListBoxDblClick(int index);
     void ReadLabelClick();
+    // Studies the game file `name` as 读入 does once a file is chosen.
+    void openFile(const QString& name);
+    // Whether a file may be opened for study now: no game, setup or
+    // demonstration runs and nothing is pending (读入's own conditions).
+    bool canOpenFile() const;
     void NextLabelClick();
     void BackLabelClick();
     void ChoiceButtonClick(int index);

@@ -23,12 +23,24 @@
 namespace tamsel {
 
 void StudyFlow::ReadLabelClick() {
+    const GameState& s = state_;
+    if (s.choicePending || !s.computerIdle) return;
+    const QString name = view_.chooseFileToOpen(gameFileChoice("打开", false, true));
+    if (name.isEmpty()) return;
+    openFile(name);
+}
+
+bool StudyFlow::canOpenFile() const {
+    const GameState& s = state_;
+    return !s.choicePending && s.computerIdle && !s.inGame && !s.mode.network() &&
+           !s.mode.sameMachine() && !s.mode.versusComputer() && !s.mode.demonstration() &&
+           !s.mode.setup();
+}
+
+void StudyFlow::openFile(const QString& name) {
     GameState& s = state_;
     GameView& view = view_;
     GameFlow& flow = flow_;
-    if (s.choicePending || !s.computerIdle) return;
-    const QString name = view.chooseFileToOpen(gameFileChoice("打开", false, true));
-    if (name.isEmpty()) return;
     // Games of other programs are studied as records, with their variations
     // and comments; a file that cannot be read leaves everything as it was.
     const std::string path = QFile::encodeName(name).toStdString();
