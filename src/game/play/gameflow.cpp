@@ -143,6 +143,8 @@ void GameFlow::ChessImageMouseUp(MouseButton button, Square square) {
 
 void GameFlow::press(MouseButton button, Square square) {
     GameState& s = state_;
+    // A watcher's board follows the players' and takes no move.
+    if (s.mode.network() && network_.watcherMode()) return;
     if (!s.pickedUp) {
         s.selectedSquare = square;
         // Before a game starts a right press only decides whether a piece

@@ -199,7 +199,11 @@ QByteArray Negotiations::takeBackAsked() {
     if (!s.inGame || !s.networkStarted || s.history.count == 0) return {};
     const std::optional<bool> yes = askUser("想悔棋,行不行?");
     if (!yes) return {};
-    if (!*yes) return answer(MessageKind::TakeBackNo);
+    if (!*yes) {
+        network_.noticeWatchers(quoted(network_.ownName()) + QStringLiteral("不同意") +
+                                quoted(network_.opponentName()) + QStringLiteral("悔棋。"));
+        return answer(MessageKind::TakeBackNo);
+    }
     // One ply when the asker moved last, two when this side has answered.
     takeBack(s.sideToMove == s.mySide ? 1 : 2);
     s.sideToMove = s.history.count > 0 ? opponent(s.mySide) : Colour{kRed};
@@ -217,6 +221,8 @@ void Negotiations::takeBackAnswered(bool yes) {
     --takeBacksAsked_;
     if (!yes) {
         notice(quoted(network_.opponentName()) + QStringLiteral("不同意悔棋。"));
+        network_.noticeWatchers(quoted(network_.opponentName()) + QStringLiteral("不同意") +
+                                quoted(network_.ownName()) + QStringLiteral("悔棋。"));
         endSound();
         return;
     }
@@ -244,9 +250,13 @@ QByteArray Negotiations::drawOffered() {
     if (!s.inGame || !s.networkStarted) return {};
     const std::optional<bool> yes = askUser("想和棋,行不行？");
     if (!yes) return {};
-    if (!*yes) return answer(MessageKind::DrawNo);
+    if (!*yes) {
+        network_.noticeWatchers(quoted(network_.ownName()) + QStringLiteral("不同意和棋。"));
+        return answer(MessageKind::DrawNo);
+    }
     s.networkStarted = false;
     view_.addChatLine(shown("双方握手言和！"), ChatKind::Own);
+    network_.noticeWatchers(QStringLiteral("双方握手言和！"));
     s.mySide = opponent(s.mySide);
     s.deferredEnd = 2;
     flow_.gameReset(false);
@@ -261,12 +271,14 @@ void Negotiations::drawAnswered(bool yes) {
     --drawsAsked_;
     if (!yes) {
         notice(QStringLiteral("对方不同意和棋."));
+        network_.noticeWatchers(quoted(network_.opponentName()) + QStringLiteral("不同意和棋。"));
         endSound();
         return;
     }
     s.networkStarted = false;
     s.drawCooldown = 0;
     view_.addChatLine(shown("双方握手言和！"), ChatKind::Own);
+    network_.noticeWatchers(QStringLiteral("双方握手言和！"));
     s.deferredEnd = 2;
     s.mySide = opponent(s.mySide);
     flow_.gameReset(false);
@@ -276,6 +288,7 @@ void Negotiations::drawAnswered(bool yes) {
 
 void Negotiations::resigned() {
     network_.sendToOpponent(answer(MessageKind::Resign));
+    network_.noticeWatchers(quoted(network_.ownName()) + QStringLiteral("认输。"));
     gameOverHere();
 }
 
@@ -284,6 +297,7 @@ void Negotiations::resignReceived() {
     if (!s.inGame || !s.networkStarted) return;
     s.networkStarted = false;
     notice(quoted(network_.opponentName()) + QStringLiteral("认输,自己获胜!"));
+    network_.noticeWatchers(quoted(network_.opponentName()) + QStringLiteral("认输。"));
     s.deferredEnd = 1;
     s.mySide = opponent(s.mySide);
     flow_.gameReset(false);

@@ -414,8 +414,9 @@ void NetworkGame::ServerSocket1ClientDisconnect(const PeerConnection* connection
     // The challenger has gone: the game is over and the ring closes.
     if (s.settings.soundOn) view.playSound(Sound::End);
     notice(quoted(opponentName_) + QStringLiteral("退出了."));
-    view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了.")));
+    // The watchers learn it before the box below waits for this user.
     sendToWatchers(encodeMessage(MessageKind::QuitCli));
+    view.showMessage(shown(quoted(opponentName_) + QStringLiteral("走了.")));
     negotiations_.forget();
     s.mode.dropOpponent(Opponent::NetworkPeer);
     ends_.gameOver(-1);
@@ -485,7 +486,9 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             return;
         case MessageKind::TalkSer:
             if (watcherMode_ && s.mode.network()) {
-                view.addChatLine(plainLine(payloadText(payload)), ChatKind::Own);
+                const QString line = plainLine(payloadText(payload));
+                view.addChatLine(line, ChatKind::Own);
+                watcherNoticeReceived(line);
             }
             return;
         case MessageKind::QuitWat:
@@ -510,9 +513,7 @@ void NetworkGame::ClientSocket1Read(const QByteArray& text) {
             view.setControlEnabled(Control::EndBtn, false);
             return;
         case MessageKind::ToWQiMian:
-            if (watcherMode_ && s.mode.network() && applyPositionUpdate(payload)) {
-                flow_.redraw(true);
-            }
+            if (watcherMode_ && s.mode.network()) followPositionUpdate(payload);
             return;
         default:
             // Game messages are for the challenger; a watcher only watches.

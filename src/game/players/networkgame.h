@@ -65,6 +65,12 @@ public:
     // The host's position update to its watchers; does nothing elsewhere.
     // The start from a set-up position sends the special form.
     void sendPositionUpdate(bool setupStart = false);
+    // On the host: tells the watchers what a position cannot show (a
+    // resignation, a draw agreed, an offer refused) as a chat line of the
+    // host's, which any watcher shows.
+    void noticeWatchers(const QString& text);
+    // How such a notice begins.
+    static inline const QString kWatcherNotice = QStringLiteral("通知：");
     void sendToOpponent(const QByteArray& message);
     void sendToWatchers(const QByteArray& message, const PeerConnection* skip = nullptr);
 
@@ -126,6 +132,17 @@ private:
     void showRelayedWatcherLine(const QByteArray& payload);
     // The position update: false (and nothing changed) when malformed.
     bool applyPositionUpdate(QByteArrayView payload);
+    // A watcher follows the game through the position updates: a piece
+    // moved is a move (the list's line, the marks, the clocks), the position
+    // of one or two plies ago a take-back, anything else a new position.
+    void followPositionUpdate(QByteArrayView payload);
+    // On a watcher: the game is over when a general was taken or the side to
+    // move has no legal move.
+    void watchedGameEnds(Colour toMove);
+    void watchedOver();
+    // A host's notice to its watchers (a chat line from the host): a
+    // resignation or an agreed draw ends the watched game.
+    void watcherNoticeReceived(const QString& line);
     static bool positionUpdateValid(QByteArrayView payload);
 
     // Both.
@@ -151,6 +168,7 @@ private:
     std::vector<PeerEntry> peers_;
     QString ownName_;       // on a watcher: the host's
     QString opponentName_;  // on a watcher: the challenger's
+    bool watchedGameOver_ = false;  // on a watcher: the game seen has ended
     QString watcherName_;   // on a watcher: its own; on the host: the last looked up
     QString hostAddress_;
     QByteArray lastReceived_;
