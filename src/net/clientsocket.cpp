@@ -14,7 +14,6 @@ void ClientSocket::open(const QString& host, quint16 port) {
     close();
     auto* socket = new QTcpSocket;
     auto* connection = new PeerConnection(socket, this);
-    connection->setHoldMs(holdMs_);
     connection_ = connection;
     connect(socket, &QTcpSocket::connected, this, [this] { emit connected(); });
     connect(connection, &PeerConnection::message, this,

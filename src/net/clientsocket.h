@@ -23,7 +23,9 @@ public:
     // Connecting or connected.
     bool isActive() const { return connection_ != nullptr; }
     void send(const QByteArray& bytes);
-    void setHoldMs(int ms) { holdMs_ = ms; }
+    // Messages no longer wait on a quiet moment; kept for callers that still
+    // set how long they did.
+    void setHoldMs(int) {}
 
 signals:
     void connected();
@@ -33,7 +35,6 @@ signals:
 
 private:
     QPointer<PeerConnection> connection_;
-    int holdMs_ = PeerConnection::kDefaultHoldMs;
 };
 
 }  // namespace tamsel
