@@ -108,8 +108,12 @@ GameFileCheck checkGameFile(std::string_view text) {
                        static_cast<long long>(kBoardStringLength + 2 * kMaxGameFileMoves));
     Colour side = kRed;
     if (!moves.empty() && !board.isEmpty(moves.front().from)) side = board.colours[moves.front().from];
-    std::string why;
-    if (!positionCanArise(board, side, &why)) return refused("局面不可能出现", 0);
+    // A game the program ended by taking a general is kept without its
+    // moves: that position is the program's own and is read as over.
+    int generals = 0;
+    for (Square sq = 0; sq < kSquares; ++sq) generals += board.kinds[sq] == kGeneral;
+    const bool generalTaken = generals < 2 && moves.empty();
+    if (!generalTaken && !positionCanArise(board, side)) return refused("局面不可能出现", 0);
     const GameHistory history;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         MoveList legal;

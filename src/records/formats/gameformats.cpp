@@ -147,6 +147,9 @@ FormatRead readGameBytes(std::string_view bytes, GameFormat format) {
                       static_cast<long long>(std::string_view(bytes).find('\0')));
     }
     if (format == GameFormat::Fen) return readFen(text->utf8);
+    // An empty file is not an empty game: nothing says it was one.
+    if (text->utf8.find_first_not_of(" \t\r\n") == std::string::npos)
+        return failed("the file holds no game: it is empty");
     // A .txt file may hold either kind of text.
     if (format == GameFormat::DhtmlXq && lower(text->utf8).find("[dhtmlxq") != std::string::npos)
         return readDhtmlXq(text->utf8);
