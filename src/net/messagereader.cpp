@@ -68,6 +68,13 @@ QList<QByteArray> MessageReader::feed(QByteArrayView bytes) {
     if (!continued.isEmpty()) parts.front().prepend(continued);
     QByteArray last = parts.takeLast();
     for (QByteArray& part : parts) emitPart(out, std::move(part));
+    // The first bytes of a next message may end the read: what comes before
+    // them goes out if it is whole by its kind, and they wait for the rest.
+    const qsizetype next = messageStartInTail(last);
+    if (next > 0 && messageEnd(QByteArrayView(last).first(next)) == MessageEnd::Whole) {
+        emitPart(out, last.first(next));
+        last.remove(0, next);
+    }
     switch (messageEnd(last)) {
         case MessageEnd::Whole:
             emitPart(out, std::move(last));

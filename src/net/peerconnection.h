@@ -63,7 +63,7 @@ public:
     static constexpr qint64 kMaxUnsent = 8 * 1024 * 1024;
     // Messages handed on in one turn of the event loop; the rest follow in
     // the next turns, so a backlog never holds the window up for long.
-    static constexpr int kMessagesPerTurn = 32;
+    static constexpr int kMessagesPerTurn = 8;
 
 signals:
     // One message. While a handler of it waits (a question to the user),

@@ -30,9 +30,9 @@ public:
     static constexpr int kGreetingDeadlineMs = 10000;
     // What one peer may make the host handle: well above a person typing
     // (40 lines a second stays whole), far below what the window could
-    // take; a backlog of ten seconds at that rate passes at once.
+    // take; a backlog of four seconds at that rate passes at once.
     static PeerLimits standardLimits() {
-        return PeerLimits{50, 500, 32 * 1024, 320 * 1024, 500};
+        return PeerLimits{50, 200, 32 * 1024, 128 * 1024, 200};
     }
 
     // Port 0 takes any free port (tests); port() tells which.

@@ -112,7 +112,7 @@ GameFileCheck checkGameFile(std::string_view text) {
     // moves: that position is the program's own and is read as over.
     int generals = 0;
     for (Square sq = 0; sq < kSquares; ++sq) generals += board.kinds[sq] == kGeneral;
-    const bool generalTaken = generals < 2 && moves.empty();
+    const bool generalTaken = generals == 1 && moves.empty();
     if (!generalTaken && !positionCanArise(board, side)) return refused("局面不可能出现", 0);
     const GameHistory history;
     for (std::size_t i = 0; i < moves.size(); ++i) {

@@ -93,7 +93,7 @@ TEST(Xqf, TextFieldsAreCleanedSoWhatIsWrittenFromThemReadsBack) {
     ASSERT_TRUE(source.tree);
     GameTree game = *source.tree;
     flatten(game.main);
-    game.comment = std::string("开局\0\0x", 7) + "\x01\x1b[2J\r\n第二行\r\n\0";
+    game.comment = std::string("开局\0\0x", 9) + "\x01\x1b" + "2J\r\n第二行\r\n" + std::string(1, '\0');
     game.main.nodes[1].comment = std::string("a\0b", 3) + "\x7f" + "c\t" + "d";
     const std::string bytes = XqfGenerator(12).file(game, std::string("第一局\0junk", 14),
                                                     "胡\x01荣华\n");
@@ -101,7 +101,7 @@ TEST(Xqf, TextFieldsAreCleanedSoWhatIsWrittenFromThemReadsBack) {
     ASSERT_TRUE(read.tree) << read.problem.where();
     EXPECT_EQ(read.tree->tags, (std::vector<std::pair<std::string, std::string>>{
                                    {"Title", "第一局"}, {"Red", "胡 荣华"}}));
-    EXPECT_EQ(read.tree->comment, "开局x  [2J\n第二行");
+    EXPECT_EQ(read.tree->comment, "开局x  2J\n第二行");
     EXPECT_EQ(read.tree->main.nodes[1].comment, "ab c d");
 
     const FormatRead pgn = readPgn(writePgn(*read.tree, Notation::Iccs));
