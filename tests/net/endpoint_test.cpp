@@ -5,6 +5,7 @@
 // question is open. Waits are bounded only to end a test that has failed;
 // what a test asserts never depends on how fast the machine is.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <memory>
 
@@ -184,6 +185,16 @@ struct StallMeter {
     qint64 longest = 0;
 };
 
+// The process's resident memory in kB, read from /proc (0 where there is none).
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return 0;
+}
+
 QByteArray chatFlood(int lines) {
     QByteArray flood;
     for (int i = 0; i < lines; ++i)
@@ -285,6 +296,7 @@ TEST_F(HostUnderFloodTest, AHostOutlastsAWatchersChatFlood) {
     ASSERT_TRUE(waitFor([&] { return host.net().peerCount() == 3; }));
 
     StallMeter stalls;
+    const long before = residentKb();
     QElapsedTimer clock;
     clock.start();
     flooder.send(chatFlood(20000));
@@ -299,9 +311,9 @@ TEST_F(HostUnderFloodTest, AHostOutlastsAWatchersChatFlood) {
     EXPECT_FALSE(other.closed);
     std::printf(
         "[ flood    ] 20000 chat lines: flooder cut off after %lld ms; another watcher's line "
-        "relayed %lld ms later; longest event-loop stall %lld ms\n",
+        "relayed %lld ms later; longest event-loop stall %lld ms; resident memory %+ld kB\n",
         static_cast<long long>(cutOffMs), static_cast<long long>(relayMs),
-        static_cast<long long>(stalls.longest));
+        static_cast<long long>(stalls.longest), residentKb() - before);
 }
 
 }  // namespace
