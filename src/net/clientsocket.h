@@ -23,6 +23,9 @@ public:
     // Connecting or connected.
     bool isActive() const { return connection_ != nullptr; }
     void send(const QByteArray& bytes);
+    // While paused nothing more is read from the host (a question to the
+    // user is open); what it sends waits in the socket.
+    void setReadingPaused(bool paused);
     // Messages no longer wait on a quiet moment; kept for callers that still
     // set how long they did.
     void setHoldMs(int) {}
@@ -35,6 +38,7 @@ signals:
 
 private:
     QPointer<PeerConnection> connection_;
+    bool paused_ = false;
 };
 
 }  // namespace tamsel
