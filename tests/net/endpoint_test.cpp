@@ -306,7 +306,7 @@ TEST_F(HostUnderFloodTest, AHostOutlastsAWatchersChatFlood) {
     other.send(encodeMessage(MessageKind::TalkWat, QStringLiteral("还在")));
     ASSERT_TRUE(waitFor([&] { return challenger.view.chatTexts().contains(QStringLiteral("还在")); }));
     const qint64 relayMs = clock.elapsed();
-    EXPECT_TRUE(host.state().networkMode);
+    EXPECT_TRUE(host.state().mode.network());
     EXPECT_EQ(host.net().peerCount(), 2);
     EXPECT_FALSE(other.closed);
     std::printf(

@@ -196,7 +196,7 @@ TEST_F(NetworkGameTest, SilentConnectionsDoNotKeepAChallengerOut) {
               encodeMessage(MessageKind::Server, QStringLiteral("擂主")));
     // Newcomers have places of their own: the oldest silent one gives way.
     join(challenger, NetworkRole::Challenger, QStringLiteral("攻擂者"));
-    ASSERT_TRUE(waitFor([&] { return host.state().networkMode && challenger.state().networkMode; }));
+    ASSERT_TRUE(waitFor([&] { return host.state().mode.network() && challenger.state().mode.network(); }));
     EXPECT_EQ(host.net().peerCount(), 1);
     ASSERT_TRUE(waitFor([&] { return silent.front()->closed; }));
 }
