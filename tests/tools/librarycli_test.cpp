@@ -94,7 +94,7 @@ TEST(LibraryCli, TurnedFileReadsInStandardOrientation) {
 // read refuses what the program refuses, with the program's words and the
 // fault; convert refuses the same file for the same reason.
 TEST(LibraryCli, BadFilesGetTheProgramsRefusal) {
-    const std::string file = tempName("bad.cnc"), pgn = tempName("out.pgn");
+    const std::string file = tempName("bad") + ".cnc", pgn = tempName("out") + ".pgn";
     // Squares as the file stores them: row from black's side * 9 + file.
     const struct {
         const char* what;
@@ -130,10 +130,11 @@ TEST(LibraryCli, BadFilesGetTheProgramsRefusal) {
 // Each way a collection's file can be lost: verify names it and fails.
 TEST(LibraryCli, VerifyFailsWhenACollectionIsNotWhole) {
     const std::filesystem::path folder = tempName("library");
+    const std::string shipped = std::string(TAMSEL_SOURCE_DATA) + "/library";
     const auto fresh = [&] {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        for (const auto& entry : std::filesystem::directory_iterator(kLibrary))
+        for (const auto& entry : std::filesystem::directory_iterator(shipped))
             std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
     };
     const std::filesystem::path book = folder / "book05.txt";
