@@ -79,9 +79,16 @@ GameFileCheck checkGameFile(std::string_view text) {
     GameFileContent content;
     content.boardString = std::string(text.substr(0, kBoardStringLength));
     if (!parseBoardString(content.boardString, content.board)) return refused("棋盘有误", 0);
-    const std::size_t trailer = text.find("END.", kBoardStringLength);
-    if (trailer == std::string_view::npos)
-        return refused("没有结束标记“END.”", static_cast<long long>(text.size()));
+    // The end is the first "END." where a pair would begin.
+    std::size_t trailer = kBoardStringLength;
+    while (trailer + 4 <= text.size() && text.substr(trailer, 4) != "END.") trailer += 2;
+    if (trailer + 4 > text.size()) {
+        const std::size_t odd = text.find("END.", kBoardStringLength);
+        if (odd == std::string_view::npos)
+            return refused("没有结束标记“END.”", static_cast<long long>(text.size()));
+        return refused(nth((odd - kBoardStringLength) / 2) + "的记录不完整",
+                       static_cast<long long>(odd - 1));
+    }
     content.current = isCurrentGameFile(text);
     content.transform = shownTransformOf(content.board);
     EngineBoard board = content.board;
@@ -92,7 +99,6 @@ GameFileCheck checkGameFile(std::string_view text) {
     std::size_t p = kBoardStringLength;
     for (; p < trailer; p += 2) {
         const std::size_t i = moves.size();
-        if (p + 2 > trailer) return refused(nth(i) + "的记录不完整", static_cast<long long>(p));
         Square from = static_cast<unsigned char>(text[p]) - kSquareOffset;
         Square to = static_cast<unsigned char>(text[p + 1]) - kSquareOffset;
         if (!isSquare(from) || !isSquare(to))
