@@ -136,6 +136,9 @@ struct CountingPeer {
 void BM_ChatRelayToTenPeers(benchmark::State& state) {
     constexpr int kWatchers = 9;
     const int burst = static_cast<int>(state.range(0));
+    // The peers write as fast as they can: what is measured is the relay
+    // itself, not the limits that hold one peer to a person's pace.
+    ServerSocket::setDefaultPeerLimits(PeerLimits{});
     Node host;
     host.controller->setNetworkPort(0);
     host.controller->setNetworkHoldMs(5);
@@ -176,6 +179,7 @@ void BM_ChatRelayToTenPeers(benchmark::State& state) {
     }
     state.SetItemsProcessed(relayed);
     state.SetLabel("lines passed on (each to 9 peers)");
+    ServerSocket::setDefaultPeerLimits(ServerSocket::standardLimits());
 }
 BENCHMARK(BM_ChatRelayToTenPeers)
     ->Arg(1)

@@ -14,8 +14,8 @@ void ClientSocket::open(const QString& host, quint16 port) {
     close();
     auto* socket = new QTcpSocket;
     auto* connection = new PeerConnection(socket, this);
-    connection->setHoldMs(holdMs_);
     connection_ = connection;
+    connection->setPaused(paused_);
     connect(socket, &QTcpSocket::connected, this, [this] { emit connected(); });
     connect(connection, &PeerConnection::message, this,
             [this](const QByteArray& text) { emit read(text); });
@@ -32,6 +32,11 @@ void ClientSocket::close() {
     PeerConnection* connection = connection_;
     connection_ = nullptr;
     connection->close();
+}
+
+void ClientSocket::setReadingPaused(bool paused) {
+    paused_ = paused;
+    if (connection_) connection_->setPaused(paused);
 }
 
 void ClientSocket::send(const QByteArray& bytes) {

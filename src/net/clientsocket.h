@@ -23,7 +23,12 @@ public:
     // Connecting or connected.
     bool isActive() const { return connection_ != nullptr; }
     void send(const QByteArray& bytes);
-    void setHoldMs(int ms) { holdMs_ = ms; }
+    // While paused nothing more is read from the host (a question to the
+    // user is open); what it sends waits in the socket.
+    void setReadingPaused(bool paused);
+    // Messages no longer wait on a quiet moment; kept for callers that still
+    // set how long they did.
+    void setHoldMs(int) {}
 
 signals:
     void connected();
@@ -33,7 +38,7 @@ signals:
 
 private:
     QPointer<PeerConnection> connection_;
-    int holdMs_ = PeerConnection::kDefaultHoldMs;
+    bool paused_ = false;
 };
 
 }  // namespace tamsel

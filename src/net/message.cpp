@@ -200,24 +200,48 @@ QList<QByteArray> splitGluedMessages(QByteArrayView read) {
     return parts;
 }
 
-bool mayBeIncomplete(QByteArrayView text) {
-    if (text.isEmpty()) return false;
-    if (isPartialStart(text)) return true;
+namespace {
+
+// Whether GBK text ends inside a two-byte character.
+bool endsInsideCharacter(QByteArrayView text) {
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        i += byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+    }
+    return i > text.size();
+}
+
+MessageEnd openText(QByteArrayView payload) {
+    return payload.isEmpty() || endsInsideCharacter(payload) ? MessageEnd::Partial
+                                                             : MessageEnd::Open;
+}
+
+}  // namespace
+
+MessageEnd messageEnd(QByteArrayView text) {
+    if (text.isEmpty()) return MessageEnd::Whole;
+    if (isPartialStart(text)) return MessageEnd::Partial;
     const std::optional<MessageKind> kind = messageStartAt(text, 0);
-    if (!kind) return false;
+    if (!kind) return MessageEnd::Whole;
     const QByteArrayView payload = text.sliced(kPrefix.size() + qstrlen(kindWord(*kind)));
+    const auto whole = [](bool done) { return done ? MessageEnd::Whole : MessageEnd::Partial; };
     switch (*kind) {
         case MessageKind::Move:
-            return payload.size() < 4;
+            return whole(payload.size() >= 4);
         case MessageKind::ToWQiMian:
-            return !positionUpdateWhole(payload);
+            return whole(positionUpdateWhole(payload));
         case MessageKind::Client: {
             const qsizetype separator = payload.indexOf(kFieldSeparator);
-            return separator < 0 || !positionUpdateWhole(payload.sliced(separator + 1));
+            return whole(separator >= 0 && positionUpdateWhole(payload.sliced(separator + 1)));
         }
         case MessageKind::Position:
-            return !positionTextEnded(payload);
-        // Names, chat lines and the handicap list have no visible end.
+            return whole(positionTextEnded(payload));
+        // Three characters for each piece given as odds; none at all is a
+        // start without odds.
+        case MessageKind::Start:
+            return payload.size() % 3 == 0 ? MessageEnd::Open : MessageEnd::Partial;
+        // Names and chat lines are never empty.
         case MessageKind::Server:
         case MessageKind::Enemy:
         case MessageKind::Watcher:
@@ -225,11 +249,14 @@ bool mayBeIncomplete(QByteArrayView text) {
         case MessageKind::TalkEne:
         case MessageKind::TalkSer:
         case MessageKind::TalkWat:
-        case MessageKind::Start:
-            return true;
+            return openText(payload);
         default:
-            return false;
+            return MessageEnd::Whole;
     }
+}
+
+bool startsMessage(QByteArrayView text) {
+    return !text.isEmpty() && (isPartialStart(text) || messageStartAt(text, 0));
 }
 
 qsizetype messageStartInTail(QByteArrayView text) {

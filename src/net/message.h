@@ -106,11 +106,24 @@ std::optional<MessageKind> messageStartAt(QByteArrayView bytes, qsizetype at);
 // that messages glued together in one read are handled one by one.
 QList<QByteArray> splitGluedMessages(QByteArrayView read);
 
-// Whether a message that starts the text may still be waiting for bytes:
-// a prefix of "tmsl" + a word, a fixed payload not yet whole, or a payload
-// whose end cannot be told (names, chat, the handicap list). A text that
-// does not start a message is complete as it stands.
-bool mayBeIncomplete(QByteArrayView text);
+// How much the bytes of one message, taken as they stand, tell of its end.
+enum class MessageEnd {
+    // A message complete by its kind: a move's four digits, an answer with
+    // no payload, a whole position; and bytes that start no message at all.
+    Whole,
+    // Certainly not all there yet: the prefix or the kind word cut short, a
+    // move or a position short of its size, a name or a chat line with no
+    // character yet or cut inside one, a handicap list cut inside an entry.
+    Partial,
+    // Free text (a name, a chat line, the handicap list) that may end here:
+    // the wire gives it no end mark, so it ends where the bytes at hand end.
+    Open,
+};
+MessageEnd messageEnd(QByteArrayView text);
+
+// Whether the text is the start of a message: "tmsl" and a whole kind
+// word, or the first bytes of that ("t", "tm", ..., "tmslTalk").
+bool startsMessage(QByteArrayView text);
 
 // Where the text ends with the first bytes of another message ("t", "tm",
 // ..., "tmslTalk"), which may be the start of the next one; -1 if it does

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 
 namespace tamsel {
 
@@ -15,12 +17,6 @@ PeerConnection::PeerConnection(QTcpSocket* socket, QObject* parent)
     const auto noDelay = [this] { socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); };
     if (socket_->state() == QAbstractSocket::ConnectedState) noDelay();
     connect(socket_, &QTcpSocket::connected, this, noDelay);
-    hold_.setSingleShot(true);
-    hold_.setInterval(kDefaultHoldMs);
-    connect(&hold_, &QTimer::timeout, this, [this] {
-        for (QByteArray& text : reader_.flush()) queue_.push_back({false, std::move(text)});
-        pump();
-    });
     connect(socket_, &QTcpSocket::readyRead, this, &PeerConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, &PeerConnection::ended);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -49,7 +45,6 @@ void PeerConnection::close() {
     if (closedByUs_) return;
     closedByUs_ = true;
     queue_.clear();
-    hold_.stop();
     if (socket_->state() == QAbstractSocket::ConnectedState) {
         // Gone once the last bytes are out, or after a while at the latest.
         connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
@@ -70,13 +65,67 @@ QString PeerConnection::peerAddress() const {
     return socket_->peerAddress().toString();
 }
 
+void PeerConnection::setLimits(const PeerLimits& limits) {
+    limits_ = limits;
+    messageTokens_ = limits.messageBurst;
+    byteTokens_ = limits.byteBurst;
+    excess_ = 0;
+    sinceRefill_.start();
+}
+
+void PeerConnection::refill() {
+    const double seconds = sinceRefill_.restart() / 1000.0;
+    // Tokens above the burst are the credit of a pause; they are not lost.
+    const auto add = [seconds](double& tokens, double rate, double burst) {
+        if (tokens < burst) tokens = std::min(burst, tokens + rate * seconds);
+    };
+    add(messageTokens_, limits_.messagesPerSecond, limits_.messageBurst);
+    add(byteTokens_, limits_.bytesPerSecond, limits_.byteBurst);
+    if (messageTokens_ >= limits_.messageBurst && byteTokens_ >= limits_.byteBurst) excess_ = 0;
+}
+
+bool PeerConnection::admit(qsizetype bytes) {
+    if (!limits_.limited()) return true;
+    refill();
+    const bool messageOk = limits_.messagesPerSecond <= 0 || messageTokens_ >= 1;
+    const bool bytesOk = limits_.bytesPerSecond <= 0 || byteTokens_ >= static_cast<double>(bytes);
+    if (messageOk && bytesOk) {
+        if (limits_.messagesPerSecond > 0) messageTokens_ -= 1;
+        if (limits_.bytesPerSecond > 0) byteTokens_ -= static_cast<double>(bytes);
+        return true;
+    }
+    ++excess_;
+    ++droppedForRate_;
+    return false;
+}
+
+void PeerConnection::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        sincePaused_.start();
+        return;
+    }
+    // What the peer wrote at its rate while we did not read arrives at once.
+    constexpr double kMostCreditedSeconds = 60;
+    const double seconds = std::min(sincePaused_.elapsed() / 1000.0, kMostCreditedSeconds);
+    refill();
+    messageTokens_ += limits_.messagesPerSecond * seconds;
+    byteTokens_ += limits_.bytesPerSecond * seconds;
+    pumpLater();
+}
+
 void PeerConnection::readChunk() {
     const QByteArray chunk = socket_->read(kReadChunk);
-    for (QByteArray& text : reader_.feed(chunk)) queue_.push_back({false, std::move(text)});
-    if (reader_.holding()) {
-        hold_.start();
-    } else {
-        hold_.stop();
+    for (QByteArray& text : reader_.feed(chunk)) {
+        if (admit(text.size())) queue_.push_back({false, std::move(text)});
+    }
+    if (limits_.excessBeforeClose > 0 && excess_ > limits_.excessBeforeClose && !ended_) {
+        // Past its rate again and again: the peer is cut off. What it sent
+        // within its rate is still handed on before the end.
+        ended_ = true;
+        queue_.push_back({true, {}});
+        socket_->abort();
     }
 }
 
@@ -88,28 +137,44 @@ void PeerConnection::readAvailable() {
 void PeerConnection::ended() {
     if (ended_ || closedByUs_) return;
     ended_ = true;
-    hold_.stop();
     // What arrived before the end is still handled, the held tail included.
     while (socket_->bytesAvailable() > 0) readChunk();
-    for (QByteArray& text : reader_.flush()) queue_.push_back({false, std::move(text)});
+    for (QByteArray& text : reader_.flush()) {
+        if (admit(text.size())) queue_.push_back({false, std::move(text)});
+    }
     queue_.push_back({true, {}});
     if (socket_->state() != QAbstractSocket::UnconnectedState) socket_->abort();
     pump();
 }
 
+void PeerConnection::pumpLater() {
+    if (pumpPosted_) return;
+    pumpPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pumpPosted_ = false;
+        pump();
+    });
+}
+
 void PeerConnection::pump() {
-    if (delivering_) return;
+    if (delivering_ || paused_) return;
     QPointer<PeerConnection> self(this);
     delivering_ = true;
+    int handed = 0;
     for (;;) {
-        if (closedByUs_) break;
+        if (closedByUs_ || paused_) break;
         if (queue_.empty()) {
             if (ended_ || socket_->bytesAvailable() <= 0) break;
             readChunk();
             continue;
         }
+        if (handed == kMessagesPerTurn) {
+            pumpLater();
+            break;
+        }
         Event event = std::move(queue_.front());
         queue_.pop_front();
+        ++handed;
         if (event.end) {
             emit closed();
         } else {

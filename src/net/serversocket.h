@@ -1,6 +1,12 @@
-// The host's endpoint: listens, keeps its connections in the order they
-// came (the oldest open one first) and serves at most ten at once; the
-// eleventh is closed at once without a word.
+// The host's endpoint: listens and admits. A newcomer has a place of its
+// own until it greets ("Enemy" or "Watcher" + name) and is closed if it has
+// not greeted within the greeting deadline; when the newcomers' places are
+// full, the oldest newcomer gives way. Greeted connections are kept in the
+// order they greeted (the oldest open one first), at most ten: one
+// challenger and nine watchers. A challenger that greets when every place
+// is taken is told that there is one already ("HaveOne") and closed; a
+// watcher is closed without a word. Before its greeting nothing a newcomer
+// sends is handed on.
 #pragma once
 
 #include <QList>
@@ -20,6 +26,14 @@ public:
     ~ServerSocket() override;
 
     static constexpr int kMaxConnections = 10;
+    static constexpr int kMaxNewcomers = 10;
+    static constexpr int kGreetingDeadlineMs = 10000;
+    // What one peer may make the host handle: well above a person typing
+    // (40 lines a second stays whole), far below what the window could
+    // take; a backlog of four seconds at that rate passes at once.
+    static PeerLimits standardLimits() {
+        return PeerLimits{50, 200, 32 * 1024, 128 * 1024, 200};
+    }
 
     // Port 0 takes any free port (tests); port() tells which.
     bool listen(quint16 port);
@@ -30,9 +44,25 @@ public:
     void close();
     // Closes one connection the same way.
     void drop(PeerConnection* connection);
-    // The open connections, oldest first.
+    // The greeted connections, oldest first.
     const QList<PeerConnection*>& connections() const { return connections_; }
-    void setHoldMs(int ms) { holdMs_ = ms; }
+    // Connections that have not greeted yet.
+    int newcomerCount() const { return static_cast<int>(newcomers_.size()); }
+
+    // For connections accepted from now on.
+    void setGreetingDeadlineMs(int ms) { greetingDeadlineMs_ = ms; }
+    void setPeerLimits(const PeerLimits& limits) { limits_ = limits; }
+    // The limits every endpoint made from now on starts with (the standard
+    // ones unless changed): tests that flood a game on purpose, to try its
+    // handling of every message, lift them.
+    static void setDefaultPeerLimits(const PeerLimits& limits);
+    // While paused no greeted connection is read: what its peer sends waits
+    // in the socket (a question to the user is open). Newcomers are still
+    // read up to their greeting.
+    void setReadingPaused(bool paused);
+    // Messages no longer wait on a quiet moment; kept for callers that still
+    // set how long they did.
+    void setHoldMs(int) {}
 
 signals:
     void clientConnect(PeerConnection* connection);
@@ -41,10 +71,14 @@ signals:
 
 private:
     void accept();
+    void newcomerRead(PeerConnection* connection, const QByteArray& text);
 
     QTcpServer* server_;
     QList<PeerConnection*> connections_;
-    int holdMs_ = PeerConnection::kDefaultHoldMs;
+    QList<PeerConnection*> newcomers_;
+    int greetingDeadlineMs_ = kGreetingDeadlineMs;
+    PeerLimits limits_;
+    bool paused_ = false;
 };
 
 }  // namespace tamsel

@@ -51,10 +51,33 @@ struct GameFileContent {
     std::vector<StoredMove> moves;
 };
 
-// Checks the whole text: a valid board string, square pairs of 30..119 that
-// each move a piece and take no piece of the mover's own colour, up to the
-// first "END.". Nothing when the text is short, breaks off without "END.",
-// or holds a bad pair.
+// A game file holds at most this many moves: what the program continues.
+inline constexpr std::size_t kMaxGameFileMoves = 400;
+// The program's own words for a game file it will not use.
+inline constexpr std::string_view kGameFileError = "象棋文件错误？";
+
+// The one judgement of a game file's text, the same wherever a file is
+// read (the program's 续盘 and 读入, the study of a file, `tamsel-library
+// read` and `convert`): a valid board string, square pairs of 30..119 up to
+// the first "END.", each a legal move of the side to move (the side of the
+// first move's piece begins, then they take turns), a first position that
+// can arise in a game, and no more than kMaxGameFileMoves moves. Bytes after
+// "END." are not read.
+struct GameFileCheck {
+    std::optional<GameFileContent> content;
+    // Why not, in the program's Chinese; empty when the file is sound.
+    std::string fault;
+    // The byte the fault lies at, or -1 when it is nowhere in particular.
+    long long byte = -1;
+
+    // kGameFileError followed by the fault.
+    std::string refusal() const;
+};
+GameFileCheck checkGameFile(std::string_view text);
+
+// The content of a file the check accepts, or nothing.
 std::optional<GameFileContent> parseGameFile(std::string_view text);
+// The first position of a file the check accepts, as stored; false otherwise.
+bool gameFileBoard(std::string_view text, EngineBoard& board);
 
 }  // namespace tamsel

@@ -58,10 +58,21 @@ RecordLibrary RecordLibrary::loadFolder(const std::string& folder,
     if (error && errors) errors->push_back(folder + ": " + error.message());
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
+        const std::string name = path.filename().string();
+        // A folder, a device or a symlink loop in a collection's place.
+        std::error_code kind;
+        if (!std::filesystem::is_regular_file(path, kind)) {
+            if (errors) errors->push_back(name + ": not a regular file");
+            continue;
+        }
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
-        text << in.rdbuf();
-        library.addFile(text.str(), path.filename().string(), errors);
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            if (errors) errors->push_back(name + ": cannot be read");
+            continue;
+        }
+        library.addFile(text.str(), name, errors);
     }
     return library;
 }

@@ -100,13 +100,17 @@ std::string recordEndFault(const GameTree& tree, CollectionKind kind) {
     return {};
 }
 
-LibraryReport verifyLibrary(const RecordLibrary& library) {
+LibraryReport verifyLibrary(const RecordLibrary& library, bool wholePlan) {
     LibraryReport report;
     for (const PlannedCollection& plan : kLibraryPlan) {
         const Collection* c = library.collection(plan.book);
         const std::string name = "collection " + std::to_string(plan.book);
         if (!c) {
-            report.notes.push_back(name + " is not shipped");
+            if (wholePlan) {
+                report.faults.push_back(name + " is missing");
+            } else {
+                report.notes.push_back(name + " is not shipped");
+            }
             continue;
         }
         if (c->firstId != plan.firstId || c->lastId != plan.lastId) {

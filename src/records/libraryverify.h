@@ -22,7 +22,10 @@ struct LibraryReport {
     int moves = 0;
 };
 
-LibraryReport verifyLibrary(const RecordLibrary& library);
+// With `wholePlan` every planned collection must be there: one that is not
+// (its file missing, emptied, unreadable or not a file at all) is a fault
+// rather than a note.
+LibraryReport verifyLibrary(const RecordLibrary& library, bool wholePlan = false);
 
 // Why one record's lines do not end as its collection's kind requires, or
 // empty. The record must have been read without fault. A tactic's lines that

@@ -160,6 +160,20 @@ TEST_F(ChessDatStoreTest, AFileThatCannotBeReadIsLeftAlone) {
     EXPECT_TRUE(QFileInfo(path() + "/keep").isDir());
 }
 
+TEST_F(ChessDatStoreTest, AFifoInTheFilesPlaceIsLeftAloneWithoutWaiting) {
+    // Opening a FIFO for reading would wait for a writer that never comes.
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    ChessDatStore s = store();
+    PlayerProfiles p = profiles_;
+    InterfaceSettings set;
+    EXPECT_EQ(s.load(p, set), ChessDatLoad::kUnreadable);
+    EXPECT_EQ(p, PlayerProfiles{});
+    EXPECT_EQ(s.save(profiles_, settings_), ChessDatSave::kKeptUnreadable);
+    struct stat kept {};
+    ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &kept), 0);
+    EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+}
+
 TEST_F(ChessDatStoreTest, GarbageOfTheRightSizeLoadsAndSavesWithoutHarm) {
     QByteArray garbage(kChessDatSize, '\xC7');
     for (int i = 0; i < garbage.size(); i += 7) garbage[i] = static_cast<char>(i * 31);

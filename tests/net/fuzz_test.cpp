@@ -214,9 +214,18 @@ void answerRandomly(Node& node, Fuzzer& fuzz) {
     for (int i = 0; i < 5000; ++i) node.view.answers.push_back(fuzz.chance(50));
 }
 
-class FuzzTest : public test::NetworkTest {};
+// The fuzzers write as fast as they can, far past what the host lets one
+// peer make it handle: the limits are lifted so that every message reaches
+// the game. The limits themselves are tried in endpoint_test.cpp.
+class Unlimited : public test::NetworkTest {
+protected:
+    void SetUp() override { ServerSocket::setDefaultPeerLimits(PeerLimits{}); }
+    void TearDown() override { ServerSocket::setDefaultPeerLimits(ServerSocket::standardLimits()); }
+};
 
-class SeededFuzzTest : public test::NetworkTest, public ::testing::WithParamInterface<unsigned> {};
+class FuzzTest : public Unlimited {};
+
+class SeededFuzzTest : public Unlimited, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(SeededFuzzTest, AChallengerUnderFireFromItsHost) {
     Fuzzer fuzz(GetParam());

@@ -1,9 +1,12 @@
 // A full ring under load on loopback: one host, one challenger and nine
-// watchers, every one of them writing chat lines as fast as it can while
-// the two players go on moving. Nothing may be lost, every writer's lines
-// arrive in the order written, and the moves keep arriving in between. The
-// count of lines is fixed; the rate the host relayed is printed, not judged.
+// watchers, every one of them writing 40 chat lines a second (a busy person
+// pasting, well within what the host lets one peer send) while the two
+// players go on moving. Nothing may be lost, every writer's lines arrive in
+// the order written, and the moves keep arriving in between. The count of
+// lines is fixed; the rate the host relayed and the time a move took to
+// reach the watchers are printed, not judged.
 #include <QElapsedTimer>
+#include <algorithm>
 #include <map>
 
 #include "netfixture.h"
@@ -16,8 +19,10 @@ using test::sq;
 using test::waitFor;
 
 constexpr int kWatchers = 9;
-constexpr int kLinesEach = 1500;
+constexpr int kLinesEach = 600;
 constexpr int kBurst = 5;
+// Each burst is followed by at least this pause: 40 lines a second at most.
+constexpr int kPauseMs = 1000 * kBurst / 40;
 
 class LoadTest : public test::NetworkTest {};
 
@@ -56,6 +61,20 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
                               {"b9", "c7"}, {"b2", "c2"}, {"b7", "b3"}, {"b0", "a2"}, {"a9", "b9"}};
     int played = 0;
 
+    // When the last move was played, and when each watcher had it.
+    QElapsedTimer moveClock;
+    std::vector<qint64> latencies;
+    std::vector<bool> seen(kWatchers, true);
+    EngineBoard afterMove;
+    const auto noteArrivals = [&] {
+        for (int w = 0; w < kWatchers; ++w) {
+            if (!seen[w] && watchers[w]->canonical() == afterMove) {
+                seen[w] = true;
+                latencies.push_back(moveClock.elapsed());
+            }
+        }
+    };
+
     QElapsedTimer clock;
     clock.start();
     for (int sent = 0; sent < kLinesEach; sent += kBurst) {
@@ -65,8 +84,7 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
                     QStringLiteral("%1:%2").arg(p).arg(sent + k, 4, 10, QLatin1Char('0')));
             }
         }
-        QCoreApplication::processEvents();
-        if (sent % 100 == 0 && played < 10) {
+        if (sent % 50 == 0 && played < 10) {
             // The side to move plays, once the last move has arrived.
             Node& mover = played % 2 == 0 ? host : challenger;
             Node& other = played % 2 == 0 ? challenger : host;
@@ -76,7 +94,17 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
                            transformSquare(to, mover.state().shownTransform));
                 ASSERT_EQ(mover.state().history.count, played + 1) << played;
                 ++played;
+                afterMove = mover.canonical();
+                moveClock.start();
+                seen.assign(kWatchers, false);
             }
+        }
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < kPauseMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            noteArrivals();
+            QThread::msleep(1);
         }
     }
     ASSERT_TRUE(waitFor(
@@ -114,10 +142,14 @@ TEST_F(LoadTest, ElevenPeersChatWhileTheGameGoesOn) {
     // its own lines go to all 10.
     const int relayed = (1 + kWatchers) * kLinesEach;
     const int written = kLinesEach * (kWatchers + kWatchers * kWatchers + 1 + kWatchers);
+    std::sort(latencies.begin(), latencies.end());
     std::printf(
-        "[ load     ] %d chat lines from %d peers in %.2f s: the host relayed %.0f "
-        "lines/s (%.0f messages written/s); %d moves played meanwhile\n",
-        peers * kLinesEach, peers, seconds, relayed / seconds, written / seconds, played);
+        "[ load     ] %d chat lines from %d peers at 40 lines/s each in %.2f s: the host relayed "
+        "%.0f lines/s (%.0f messages written/s), none lost; %d moves played meanwhile, reaching "
+        "the %d watchers in %lld to %lld ms\n",
+        peers * kLinesEach, peers, seconds, relayed / seconds, written / seconds, played, kWatchers,
+        latencies.empty() ? -1LL : static_cast<long long>(latencies.front()),
+        latencies.empty() ? -1LL : static_cast<long long>(latencies.back()));
 }
 
 }  // namespace

@@ -121,37 +121,50 @@ TEST(MessageReader, GluedMessagesComeOutOneByOne) {
     EXPECT_FALSE(reader.holding());
 }
 
-TEST(MessageReader, SplitMessagesAreJoined) {
+TEST(MessageReader, SplitMessagesAreJoinedByTheirContent) {
     // Each case: the pieces as the reads deliver them, and what comes out
-    // after each read (a '|' separates messages); then what a flush gives.
+    // after each read (a '|' separates messages). Nothing waits on time:
+    // however late a piece comes, the result is the same.
+    const QByteArray board(90, 'N');
     const struct {
         QList<QByteArray> reads;
         QList<QByteArray> afterEach;
-        QByteArray flushed;
     } cases[] = {
-        // A move is whole at four digits.
-        {{"tmsl00", "04736"}, {"", "tmsl0004736"}, ""},
-        {{"tm", "sl0004", "736"}, {"", "", "tmsl0004736"}, ""},
-        // A chat line has no visible end: held until the next message.
-        {{"tmslTalkEne hel", "lo", "tmslddd"}, {"", "", "tmslTalkEne hello|tmslddd"}, ""},
-        // ... or until the connection is quiet.
-        {{"tmslTalkEne hel", "lo"}, {"", ""}, "tmslTalkEne hello"},
+        // A move is whole at four digits, wherever it was cut.
+        {{"tmsl00", "04736"}, {"", "tmsl0004736"}},
+        {{"tm", "sl0004", "736"}, {"", "", "tmsl0004736"}},
+        {{"t", "m", "s", "l", "0", "0", "0", "4", "7", "3", "6"},
+         {"", "", "", "", "", "", "", "", "", "", "tmsl0004736"}},
+        // A greeting's prefix and kind word wait for the rest; the name is
+        // free text and ends where the bytes at hand end, but never before
+        // its first character nor inside a two-byte one.
+        {{"t", "m", "s", "l", "E", "n", "e", "m", "y", "Bob"},
+         {"", "", "", "", "", "", "", "", "", "tmslEnemyBob"}},
+        {{"tmslEnemy\xd6", "\xd0"}, {"", "tmslEnemy\xd6\xd0"}},
+        {{"tmslWatcher", "w"}, {"", "tmslWatcherw"}},
+        // A chat line ends with the read; what follows it with no prefix is
+        // more of the same line, a relayed watcher's line keeping its name.
+        {{"tmslTalkEne hel", "lo", "tmslddd"}, {"tmslTalkEne hel", "tmslTalkEnelo", "tmslddd"}},
+        {{"tmslTalkWatw1\x13hel", "lo"}, {"tmslTalkWatw1\x13hel", "tmslTalkWatw1\x13lo"}},
+        // A line ending in what could begin a message: if the next bytes
+        // make it one, it was the next message's start.
+        {{"tmslTalkEne hi tm", "slddd"}, {"tmslTalkEne hi tm", "tmslddd"}},
+        {{"tmslTalkEne quit", "tmslddd"}, {"tmslTalkEne quit", "tmslddd"}},
+        {{"tmslTalkEne quit", " now"}, {"tmslTalkEne quit", "tmslTalkEne now"}},
+        // The handicap list: three characters a piece.
+        {{"tmsl444ab", "c"}, {"", "tmsl444abc"}},
+        {{"tmsl444"}, {"tmsl444"}},
         // A message whose first bytes end a read.
-        {{"tmsl0004736tms", "lddd"}, {"tmsl0004736", "tmslddd"}, ""},
-        {{"tmsleeetmslTal", "kEne x"}, {"tmsleee", ""}, "tmslTalkEne x"},
+        {{"tmsl0004736tms", "lddd"}, {"tmsl0004736", "tmslddd"}},
+        {{"tmsleeetmslTal", "kEne x"}, {"tmsleee", "tmslTalkEne x"}},
         // A position update is whole at 92 bytes, or 96 in its set-up form.
-        {{QByteArray("tmslToWQiMian") + QByteArray(90, 'N'), "1", "0"},
-         {"", "", QByteArray("tmslToWQiMian") + QByteArray(90, 'N') + "10"},
-         ""},
-        {{QByteArray("tmslToWQiMian") + QByteArray(90, 'N') + "EN", "D.1", "1"},
-         {"", "", QByteArray("tmslToWQiMian") + QByteArray(90, 'N') + "END.11"},
-         ""},
+        {{"tmslToWQiMian" + board, "1", "0"}, {"", "", "tmslToWQiMian" + board + "10"}},
+        {{"tmslToWQiMian" + board + "EN", "D.1", "1"},
+         {"", "", "tmslToWQiMian" + board + "END.11"}},
         // A saved game ends with "END.".
-        {{QByteArray("tmsl777") + QByteArray(90, 'N') + "ab", "cdEN", "D.140"},
-         {"", "", QByteArray("tmsl777") + QByteArray(90, 'N') + "abcdEND.140"},
-         ""},
+        {{"tmsl777" + board + "ab", "cdEN", "D.140"}, {"", "", "tmsl777" + board + "abcdEND.140"}},
         // Bytes that start nothing are handled as they came.
-        {{"hello"}, {"hello"}, ""},
+        {{"hello"}, {"hello"}},
     };
     for (const auto& c : cases) {
         MessageReader reader;
@@ -159,15 +172,22 @@ TEST(MessageReader, SplitMessagesAreJoined) {
             const QByteArray joined = reader.feed(c.reads[i]).join('|');
             EXPECT_EQ(joined, c.afterEach[i]) << c.reads.join('+').toStdString() << " read " << i;
         }
-        EXPECT_EQ(reader.flush().join('|'), c.flushed) << c.reads.join('+').toStdString();
+        EXPECT_FALSE(reader.holding()) << c.reads.join('+').toStdString();
     }
+}
+
+TEST(MessageReader, AConnectionsEndHandsOnTheHeldTail) {
+    MessageReader reader;
+    EXPECT_TRUE(reader.feed("tmsl00047").isEmpty());
+    EXPECT_TRUE(reader.holding());
+    EXPECT_EQ(reader.flush(), (QList<QByteArray>{"tmsl00047"}));
 }
 
 TEST(MessageReader, OversizedInputIsDroppedAndTheStreamGoesOn) {
     MessageReader reader;
     // A "chat line" that never ends, fed in pieces.
     EXPECT_TRUE(reader.feed("tmslTalkEne").isEmpty());
-    for (int i = 0; i < 10; ++i) reader.feed(QByteArray(1000, 'x'));
+    for (int i = 0; i < 3; ++i) reader.feed(QByteArray(kMaxMessageBytes + 1, 'x'));
     EXPECT_GE(reader.dropped(), 1);
     // The next message still comes through.
     QList<QByteArray> out = reader.feed("tmsl0004736");

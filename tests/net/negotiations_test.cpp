@@ -455,7 +455,9 @@ TEST_F(RawHostTest, ContinuationsThatCannotBePlayedAreRefusedUntouched) {
         tooLong,
     };
     for (const std::string& text : bad) {
-        raw.send(QByteArray("tmsl777") + QByteArray::fromStdString(text));
+        // A text without its end waits for more; the next message marks
+        // where it stops.
+        raw.send(QByteArray("tmsl777") + QByteArray::fromStdString(text) + "tmslTalkEne.");
         ASSERT_TRUE(waitFor([&] { return count("999") == static_cast<int>(&text - bad) + 1; }))
             << &text - bad;
     }

@@ -184,27 +184,51 @@ TEST_F(NetworkGameTest, WatcherBeforeAnyChallengerIsTurnedAway) {
     EXPECT_TRUE(host.view.waitingText.has_value());  // still waiting for a challenger
 }
 
-TEST_F(NetworkGameTest, TheEleventhConnectionIsDroppedWithoutAWord) {
-    Node host;
+TEST_F(NetworkGameTest, SilentConnectionsDoNotKeepAChallengerOut) {
+    Node host, challenger;
     hostGame(host);
-    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<std::unique_ptr<RawPeer>> silent;
     for (int i = 0; i < 10; ++i) {
-        peers.push_back(std::make_unique<RawPeer>(port));
-        ASSERT_TRUE(peers.back()->waitMessage("Server")) << i;
+        silent.push_back(std::make_unique<RawPeer>(port));
+        ASSERT_TRUE(silent.back()->waitMessage("Server")) << i;
     }
-    EXPECT_EQ(peers[0]->messages.front(),
+    EXPECT_EQ(silent[0]->messages.front(),
               encodeMessage(MessageKind::Server, QStringLiteral("擂主")));
-    RawPeer eleventh(port);
-    ASSERT_TRUE(waitFor([&] { return eleventh.closed; }));
-    EXPECT_TRUE(eleventh.raw.isEmpty());
-    // Once one leaves, there is room again (as soon as the host has seen
-    // it go; a newcomer before that is still the eleventh).
-    peers.pop_back();
-    ASSERT_TRUE(waitFor([&] {
-        RawPeer probe(port);
-        return waitFor([&] { return probe.closed || !probe.raw.isEmpty(); }) &&
-               probe.raw.startsWith("tmslServer");
-    }));
+    // Newcomers have places of their own: the oldest silent one gives way.
+    join(challenger, NetworkRole::Challenger, QStringLiteral("攻擂者"));
+    ASSERT_TRUE(waitFor([&] { return host.state().mode.network() && challenger.state().mode.network(); }));
+    EXPECT_EQ(host.net().peerCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return silent.front()->closed; }));
+}
+
+TEST_F(NetworkGameTest, TheEleventhGreetingIsTurnedAway) {
+    Node host, challenger;
+    connectPlayers(host, challenger);
+    std::vector<std::unique_ptr<RawPeer>> watchers;
+    for (int i = 0; i < 9; ++i) {
+        watchers.push_back(std::make_unique<RawPeer>(port));
+        ASSERT_TRUE(watchers.back()->waitMessage("Server")) << i;
+        watchers.back()->send(encodeMessage(MessageKind::Watcher, QStringLiteral("w%1").arg(i)));
+        ASSERT_TRUE(waitFor([&] { return host.net().peerCount() == i + 2; })) << i;
+    }
+    // Every place is taken: a watcher is closed with no word after the
+    // host's greeting, a challenger is told there is one.
+    RawPeer eleventh(port), another(port);
+    ASSERT_TRUE(eleventh.waitMessage("Server") && another.waitMessage("Server"));
+    eleventh.send(encodeMessage(MessageKind::Watcher, QStringLiteral("十一")));
+    another.send(encodeMessage(MessageKind::Enemy, QStringLiteral("又一个")));
+    ASSERT_TRUE(waitFor([&] { return eleventh.closed && another.closed; }));
+    EXPECT_EQ(eleventh.messages.size(), 1);
+    EXPECT_TRUE(another.has(encodeMessage(MessageKind::HaveOne)));
+    EXPECT_EQ(host.net().peerCount(), 10);
+    // Once one leaves, there is room again.
+    watchers.pop_back();
+    ASSERT_TRUE(waitFor([&] { return host.net().peerCount() == 9; }));
+    RawPeer late(port);
+    ASSERT_TRUE(late.waitMessage("Server"));
+    late.send(encodeMessage(MessageKind::Watcher, QStringLiteral("迟到")));
+    ASSERT_TRUE(late.waitMessage("Client"));
+    EXPECT_EQ(host.net().peerCount(), 10);
 }
 
 TEST_F(NetworkGameTest, AWatcherLeaving) {

@@ -1,6 +1,7 @@
 // Game files: the bytes written for a game, reading them back with the
 // reader's limits, current and older files, and the files that are refused.
 #include "records/gamefile.h"
+#include "records/formats/gameformats.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -137,6 +138,69 @@ TEST(GameFile, RefusesBrokenFiles) {
     for (const auto& c : cases) EXPECT_FALSE(parseGameFile(c.text).has_value()) << c.what;
     // Bytes after the end are not read.
     EXPECT_TRUE(parseGameFile(board + move + "END.140" + char(7) + "junk").has_value());
+}
+
+}  // namespace
+}  // namespace tamsel
+
+namespace tamsel {
+namespace {
+
+// The probe's cases and the rest of the one judgement: every reader of a
+// game file (the program's 续盘, 读入 and study, read, convert) refuses
+// these with the same words.
+TEST(GameFileCheck, RefusesWhatCannotBePlayedWithOneReason) {
+    const std::string board(kInitialBoardString);
+    const std::string cannon = pair(sq("h2"), sq("e2"));
+    std::string tooMany = board;
+    for (int i = 0; i < 101; ++i) {
+        tooMany += pair(sq("b0"), sq("c2")) + pair(sq("b9"), sq("c7")) +
+                   pair(sq("c2"), sq("b0")) + pair(sq("c7"), sq("b9"));
+    }
+    EngineBoard twoChariots;
+    twoChariots.setInitial();
+    twoChariots.put(sq("e4"), kChariot, kRed);  // a third red chariot
+    const struct {
+        const char* what;
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {"a chariot jumping its own soldier", board + pair(sq("a0"), sq("a5")) + "END.140",
+         "第1步不合规则"},
+        {"red moving twice", board + cannon + pair(sq("e2"), sq("e6")) + "END.140",
+         "第2步不合规则"},
+        {"a position that cannot arise", boardString(twoChariots) + "END.140", "局面不可能出现"},
+        {"more moves than the program continues", tooMany + "END.140", "步数超过400步"},
+        {"no end", board + cannon, "没有结束标记“END.”"},
+        {"half a pair", board + cannon + "7END.140", "第2步的记录不完整"},
+        {"a byte off the board", board + "\x10\x20" + "END.140", "第1步的记录不是棋盘上的点"},
+        {"short", board.substr(0, 30), "文件太短，没有完整的棋盘"},
+    };
+    for (const auto& c : cases) {
+        const GameFileCheck check = checkGameFile(c.text);
+        EXPECT_FALSE(check.content) << c.what;
+        EXPECT_EQ(check.refusal(), std::string("象棋文件错误？") + c.fault) << c.what;
+        EXPECT_FALSE(parseGameFile(c.text)) << c.what;
+        EngineBoard position;
+        EXPECT_FALSE(gameFileBoard(c.text, position)) << c.what;
+        // convert's reader says the same.
+        const FormatRead read = readGameBytes(c.text, GameFormat::Cnc);
+        EXPECT_FALSE(read.tree) << c.what;
+        EXPECT_NE(read.problem.where().find(check.refusal()), std::string::npos)
+            << c.what << ": " << read.problem.where();
+    }
+    // 400 moves are kept, and a game the program ended by taking a general.
+    std::string fourHundred = board;
+    for (int i = 0; i < 100; ++i) {
+        fourHundred += pair(sq("b0"), sq("c2")) + pair(sq("b9"), sq("c7")) +
+                       pair(sq("c2"), sq("b0")) + pair(sq("c7"), sq("b9"));
+    }
+    EXPECT_EQ(parseGameFile(fourHundred + "END.140")->moves.size(), 400u);
+    EngineBoard taken;
+    taken.setInitial();
+    taken.remove(sq("e9"));
+    EXPECT_TRUE(parseGameFile(boardString(taken) + "END.140"));
+    EXPECT_FALSE(parseGameFile(boardString(taken) + cannon + "END.140"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,27 +91,90 @@ TEST(LibraryCli, TurnedFileReadsInStandardOrientation) {
     std::remove(file.c_str());
 }
 
+// read refuses what the program refuses, with the program's words and the
+// fault; convert refuses the same file for the same reason.
 TEST(LibraryCli, BadFilesGetTheProgramsRefusal) {
-    const std::string file = tempName("bad.cnc");
+    const std::string file = tempName("bad") + ".cnc", pgn = tempName("out") + ".pgn";
+    // Squares as the file stores them: row from black's side * 9 + file.
     const struct {
         const char* what;
         std::string bytes;
+        const char* fault;
     } cases[] = {
-        {"short", kStartBoard.substr(0, 30)},
-        {"byte outside 30..119", kStartBoard + "\x10\x20" + "END.140"},
-        {"no end", kStartBoard + squares(70, 67)},
+        {"short", kStartBoard.substr(0, 30), "文件太短，没有完整的棋盘"},
+        {"byte outside 30..119", kStartBoard + "\x10\x20" + "END.140", "第1步的记录不是棋盘上的点"},
+        {"no end", kStartBoard + squares(70, 67), "没有结束标记“END.”"},
+        {"a chariot jumping its own soldier", kStartBoard + squares(81, 36) + "END.140",
+         "第1步不合规则"},
+        {"red moving twice", kStartBoard + squares(70, 67) + squares(67, 31) + "END.140",
+         "第2步不合规则"},
     };
     for (const auto& c : cases) {
         std::ofstream(file, std::ios::binary) << c.bytes;
         const ToolRun shown = runTool("read " + file);
         EXPECT_EQ(shown.status, 1) << c.what;
         EXPECT_EQ(shown.out, "") << c.what;
-        EXPECT_EQ(shown.err, "象棋文件错误？\n") << c.what;
+        const std::string refusal = std::string("象棋文件错误？") + c.fault;
+        EXPECT_EQ(shown.err, refusal + "\n") << c.what;
+        const ToolRun converted = runTool("convert " + file + " " + pgn);
+        EXPECT_EQ(converted.status, 1) << c.what;
+        EXPECT_NE(converted.err.find(refusal), std::string::npos) << c.what << converted.err;
     }
     std::remove(file.c_str());
+    std::remove(pgn.c_str());
     const ToolRun missing = runTool("read " + file);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "象棋文件错误？\n");
+    EXPECT_EQ(missing.err.rfind("象棋文件错误？", 0), 0u) << missing.err;
+}
+
+// Each way a collection's file can be lost: verify names it and fails.
+TEST(LibraryCli, VerifyFailsWhenACollectionIsNotWhole) {
+    const std::filesystem::path folder = tempName("library");
+    const std::string shipped = std::string(TAMSEL_SOURCE_DATA) + "/library";
+    const auto fresh = [&] {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(shipped))
+            std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+    };
+    const std::filesystem::path book = folder / "book05.txt";
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        const char* said;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove(book); }, "collection 5 is missing"},
+        {"emptied", [&] { std::ofstream(book, std::ios::trunc); }, "collection 5 is missing"},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::remove(book);
+             std::filesystem::create_directory(book);
+         },
+         "book05.txt: not a regular file"},
+        {"a symlink loop in its place",
+         [&] {
+             std::filesystem::remove(book);
+             std::filesystem::create_symlink(folder / "loop.txt", book);
+             std::filesystem::create_symlink(book, folder / "loop.txt");
+         },
+         "book05.txt: not a regular file"},
+        {"its last records cut off",
+         [&] {
+             std::string text = slurp(book.string());
+             text.erase(text.rfind("\n382\t") + 1);
+             std::ofstream(book, std::ios::binary | std::ios::trunc) << text;
+         },
+         "382: missing"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        c.damage();
+        const ToolRun run = runTool("verify --library " + folder.string());
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out.find(": sound"), std::string::npos) << c.what << ": " << run.out;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LibraryCli, RefusesLinesItCannotWrite) {

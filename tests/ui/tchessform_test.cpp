@@ -276,6 +276,37 @@ TEST(TalkRichViewTest, LineKindsAndWrapping) {
     EXPECT_EQ(pane.lines().size(), 10);
 }
 
+// A long chat keeps its newest lines: the pane then shows exactly what a
+// pane given only those lines shows, wrapped lines and continuations too.
+TEST(TalkRichViewTest, TheOldestLinesGoOnceThePaneIsFull) {
+    const auto say = [](TalkRichView& pane, int i) {
+        const QString text = QStringLiteral("第%1句").arg(i);
+        if (i % 7 == 0) {
+            pane.addLine(text + QString(60, QChar(u'长')), ChatKind::Notice);
+        } else if (i % 5 == 0) {
+            pane.addLine(text, ChatKind::Watcher, QStringLiteral("丙"));
+            pane.addLine(QStringLiteral("还有"), ChatKind::Continuation);
+        } else {
+            pane.addLine(text, ChatKind::Own);
+        }
+    };
+    TalkRichView pane;
+    pane.resize(300, 200);
+    pane.setNames("甲", "乙");
+    constexpr int kSaid = 3 * TalkRichView::kMaxEntries;
+    for (int i = 0; i < kSaid; ++i) say(pane, i);
+    const QStringList shown = pane.lines();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.size(), 4 * TalkRichView::kMaxEntries);
+    const int first = shown.front().section(u'第', 1).section(u'句', 0, 0).toInt();
+    EXPECT_GT(first, 0);
+    TalkRichView fresh;
+    fresh.resize(300, 200);
+    fresh.setNames("甲", "乙");
+    for (int i = first; i < kSaid; ++i) say(fresh, i);
+    EXPECT_EQ(shown, fresh.lines());
+}
+
 }  // namespace
 }  // namespace tamsel
 

@@ -12,19 +12,16 @@
 
 namespace tamsel::library {
 
-namespace {
-
-// The program's own refusal of a file it cannot use.
-constexpr const char* kFileError = "象棋文件错误？";
-
-}  // namespace
-
 int readCommand(const std::string& path, std::ostream& out, std::ostream& error) {
     const std::optional<std::string> text = readGameFileText(path);
-    std::optional<GameFileContent> content;
-    if (text) content = parseGameFile(*text);
+    if (!text) {
+        error << kGameFileError << "打不开文件\n";
+        return 1;
+    }
+    const GameFileCheck check = checkGameFile(*text);
+    const std::optional<GameFileContent>& content = check.content;
     if (!content) {
-        error << kFileError << "\n";
+        error << check.refusal() << "\n";
         return 1;
     }
     EngineBoard board = content->board;
@@ -90,8 +87,9 @@ int writeCommand(const std::string& path, std::istream& in, std::ostream& error)
         }
     }
     const std::string bytes = gameFileText(start, history, true);
-    if (bytes.size() > kMaxGameFileChars) {
-        error << "error: " << history.count << " moves make a file longer than the program reads\n";
+    if (static_cast<std::size_t>(history.count) > kMaxGameFileMoves) {
+        error << "error: " << history.count << " moves: a game file holds at most "
+              << kMaxGameFileMoves << ", all the program continues\n";
         return 2;
     }
     if (!writeGameFile(path, bytes)) {

@@ -42,7 +42,7 @@ int listCommand(const std::string& folder, std::ostream& out, std::ostream& erro
 int verifyCommand(const std::string& folder, std::ostream& out, std::ostream& error) {
     RecordLibrary library;
     const bool clean = load(folder, library, error);
-    const LibraryReport report = verifyLibrary(library);
+    const LibraryReport report = verifyLibrary(library, true);
     for (const std::string& fault : report.faults) error << fault << "\n";
     for (const std::string& note : report.notes) out << note << "\n";
     out << report.records << " records in " << library.collections().size() << " collections, "

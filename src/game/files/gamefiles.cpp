@@ -280,8 +280,7 @@ void GameFiles::BaiJuReadClick() {
     EngineBoard board;
     // Only the position is wanted; a file whose position is broken leaves
     // the board as it was.
-    if (!text || text->size() < static_cast<std::size_t>(kBoardStringLength) ||
-        !parseBoardString(std::string_view(*text).substr(0, kBoardStringLength), board)) {
+    if (!text || !gameFileBoard(*text, board)) {
         view.showMessage(shown("象棋文件错误？"));
         return;
     }

@@ -67,7 +67,7 @@ ChessDatLoad ChessDatStore::load(PlayerProfiles& profiles, InterfaceSettings& se
 
     QFile file(paths_.readPath);
     if (!file.exists()) return ChessDatLoad::kMissing;
-    if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
         keepUnreadable_ = paths_.readPath == paths_.writePath;
         return ChessDatLoad::kUnreadable;
     }

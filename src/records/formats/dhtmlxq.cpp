@@ -99,6 +99,14 @@ public:
         if (!collect()) return std::move(result_);
         if (!board()) return std::move(result_);
         if (!lines()) return std::move(result_);
+        // Every writer closes the block: without its end the text was cut
+        // short, and what is missing (branches, comments, the move list,
+        // the position) cannot be told.
+        if (lower(text_).find("[/dhtmlxq]") == std::string::npos) {
+            fail("the [DhtmlXQ] block has no end [/DhtmlXQ]: the text is cut short",
+                 lineAt(text_.size()));
+            return std::move(result_);
+        }
         result_.tree = std::move(tree_);
         return std::move(result_);
     }
@@ -183,9 +191,11 @@ private:
                     return fail("[DhtmlXQ_" + t.name + "] is not commentN or commentB_N", t.line);
                 const int branch = n.size() == 2 ? n[0] : 0;
                 comments_[{branch, n.back()}] = replaceAll(t.value, "||", "\n");
-            } else {
+            } else if (t.name != "binit") {
+                bool known = false;
                 for (const auto& [from, to] : kTagNames) {
                     if (t.name != from) continue;
+                    known = true;
                     std::string value = t.value;
                     if (to == "Result") {
                         for (const auto& [pgn, chinese] : kResults) {
@@ -194,6 +204,10 @@ private:
                     }
                     tree_.tags.emplace_back(std::string(to), value);
                 }
+                if (!known)
+                    result_.warnings.push_back("line " + std::to_string(t.line) + ": [DhtmlXQ_" +
+                                               t.name + "] is not a tag this reader knows: " +
+                                               "what it holds is left out");
             }
         }
         for (auto& [id, b] : branches_) {

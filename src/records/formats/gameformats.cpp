@@ -42,48 +42,17 @@ FormatRead readCnc(std::string_view bytes) {
     // The program reads no more of a game file than this, and no line break.
     const std::size_t end = std::min(bytes.find_first_of("\r\n"), kMaxGameFileChars);
     const std::string_view text = bytes.substr(0, std::min(end, bytes.size()));
-    if (text.size() < static_cast<std::size_t>(kBoardStringLength))
-        return failed("shorter than a board string", 0, static_cast<long long>(text.size()));
-    std::string why;
-    EngineBoard board;
-    if (!parseBoardString(text.substr(0, kBoardStringLength), board, &why))
-        return failed("the board string: " + why, 0, 0);
-    const std::optional<GameFileContent> content = parseGameFile(text);
-    if (!content) {
-        const std::size_t trailer = text.find("END.");
-        if (trailer == std::string_view::npos)
-            return failed("no \"END.\" trailer", 0, static_cast<long long>(text.size()));
-        // The first pair whose prefix no longer reads is the bad one.
-        std::size_t at = kBoardStringLength;
-        while (at + 2 <= trailer &&
-               parseGameFile(std::string(text.substr(0, at + 2)) + std::string(kGameFileTrailer)))
-            at += 2;
-        return failed("a stored pair is not a move", 0, static_cast<long long>(at));
-    }
+    // The same judgement as the program's.
+    const GameFileCheck check = checkGameFile(text);
+    if (!check.content) return failed(check.refusal(), 0, check.byte);
+    const GameFileContent& content = *check.content;
     FormatRead r;
     GameTree tree;
-    tree.start = content->board;
-    transformBoard(tree.start, content->transform);
-    if (content->transform != kIdentity) tree.tags.emplace_back(kOrientationTag, "Black");
-    tree.toMove =
-        content->moves.empty() ? Colour{kRed} : tree.start.colours[content->moves[0].from];
-    if (tree.toMove != kRed && tree.toMove != kBlack) tree.toMove = kRed;
-    for (const StoredMove& m : content->moves) tree.main.nodes.push_back({m.from, m.to, {}, {}});
-    if (!positionCanArise(tree.start, tree.toMove, &why))
-        return failed("its position cannot stand in a game: " + why, 0, 0);
-    EngineBoard walk = tree.start;
-    Colour side = tree.toMove;
-    const GameHistory history;
-    for (std::size_t i = 0; i < tree.main.nodes.size(); ++i) {
-        MoveList legal;
-        generateLegalMoves(walk, history, side, legal, CheckBan::Ignore);
-        const GameNode& node = tree.main.nodes[i];
-        if (!legal.contains(node.from, node.to))
-            return failed("move " + std::to_string(i + 1) + " is not legal", 0,
-                          static_cast<long long>(kBoardStringLength + 2 * i));
-        makeMove(walk, node.from, node.to);
-        side = opponent(side);
-    }
+    tree.start = content.board;
+    transformBoard(tree.start, content.transform);
+    if (content.transform != kIdentity) tree.tags.emplace_back(kOrientationTag, "Black");
+    tree.toMove = content.moves.empty() ? Colour{kRed} : tree.start.colours[content.moves[0].from];
+    for (const StoredMove& m : content.moves) tree.main.nodes.push_back({m.from, m.to, {}, {}});
     r.tree = std::move(tree);
     return r;
 }
@@ -129,8 +98,10 @@ std::optional<std::string> cncBytes(const GameTree& tree, std::vector<std::strin
         variations |= !node.alternatives.empty();
     }
     bytes += kGameFileTrailer;
-    if (bytes.size() > kMaxGameFileChars) {
-        if (why) *why = "too many moves for a .cnc file (at most 951)";
+    if (tree.main.nodes.size() > kMaxGameFileMoves) {
+        if (why)
+            *why = "too many moves for a .cnc file (at most " +
+                   std::to_string(kMaxGameFileMoves) + ")";
         return std::nullopt;
     }
     if (variations) warnings.push_back("a .cnc file holds no variations: they are left out");
@@ -176,6 +147,9 @@ FormatRead readGameBytes(std::string_view bytes, GameFormat format) {
                       static_cast<long long>(std::string_view(bytes).find('\0')));
     }
     if (format == GameFormat::Fen) return readFen(text->utf8);
+    // An empty file is not an empty game: nothing says it was one.
+    if (text->utf8.find_first_not_of(" \t\r\n") == std::string::npos)
+        return failed("the file holds no game: it is empty");
     // A .txt file may hold either kind of text.
     if (format == GameFormat::DhtmlXq && lower(text->utf8).find("[dhtmlxq") != std::string::npos)
         return readDhtmlXq(text->utf8);

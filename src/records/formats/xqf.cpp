@@ -29,6 +29,28 @@ struct FlatNode {
     long long offset = 0;
 };
 
+// Text as every format can hold it and read back: zero bytes gone, other
+// control characters spaces, line breaks kept only where the text may have
+// lines (as "\n"), and no space or break at the end.
+std::string cleanText(std::string_view text, bool lines) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') continue;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r') {
+            out += lines ? '\n' : ' ';
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
+    return out;
+}
+
 class XqfReader {
 public:
     explicit XqfReader(std::string_view bytes) : bytes_(bytes) {}
@@ -52,9 +74,10 @@ private:
 
     std::string pascal(std::size_t at, std::size_t size) const {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(u8(at)), size - 1);
-        std::string text = gbkToUtf8(bytes_.substr(at + 1, n));
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-        return text;
+        // Writers that fill the field as a C string end it with a zero.
+        std::string_view field = bytes_.substr(at + 1, n);
+        field = field.substr(0, field.find('\0'));
+        return cleanText(gbkToUtf8(field), false);
     }
 
     bool header() {
@@ -158,11 +181,7 @@ private:
                         static_cast<long long>(pos_ - 4));
         std::string text;
         take(static_cast<std::size_t>(n), text);
-        node.comment = gbkToUtf8(text);
-        while (!node.comment.empty() &&
-               (node.comment.back() == '\0' || node.comment.back() == ' ' ||
-                node.comment.back() == '\r' || node.comment.back() == '\n'))
-            node.comment.pop_back();
+        node.comment = cleanText(gbkToUtf8(text), true);
         return true;
     }
 

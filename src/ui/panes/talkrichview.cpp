@@ -186,9 +186,35 @@ void TalkRichView::addLine(const QString& rawText, ChatKind kind, const QString&
     const QString who = kind == ChatKind::Own        ? ownName_
                         : kind == ChatKind::Opponent ? opponentName_
                                                      : name;
-    entries_.append({text, kind, who, {}});
-    write(entries_.last());
+    append({text, kind, who, {}});
+}
+
+void TalkRichView::append(Entry entry) {
+    const int before = document()->blockCount();
+    write(entry);
+    entry.blocks = document()->blockCount() - before;
+    entries_.append(std::move(entry));
+    // Dropped a tenth at a time, so that trimming is rare.
+    if (entries_.size() > kMaxEntries) dropOldest(entries_.size() - kMaxEntries * 9 / 10);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TalkRichView::dropOldest(int count) {
+    // A continuation is written on in its line's last block: it goes with it.
+    while (count < entries_.size() && entries_[count].kind == ChatKind::Continuation &&
+           entries_[count].choices.isEmpty())
+        ++count;
+    if (count >= entries_.size()) return;
+    // The first entry also holds the document's first block, which it did
+    // not add; every later one begins with a block of its own.
+    int blocks = 1;
+    for (int i = 0; i < count; ++i) blocks += entries_[i].blocks;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks);
+    cursor.removeSelectedText();
+    entries_.remove(0, count);
+    if (!entries_.isEmpty()) entries_.first().blocks -= 1;
 }
 
 void TalkRichView::write(const Entry& entry) {
@@ -239,14 +265,16 @@ void TalkRichView::rewrite() {
     clear();
     addBullets();
     empty_ = true;
-    for (const Entry& entry : entries_) write(entry);
+    for (Entry& entry : entries_) {
+        const int before = document()->blockCount();
+        write(entry);
+        entry.blocks = document()->blockCount() - before;
+    }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TalkRichView::addChoiceButtons(const QStringList& captions) {
-    entries_.append({QString(), ChatKind::Continuation, QString(), captions});
-    writeChoices(captions);
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    append({QString(), ChatKind::Continuation, QString(), captions});
 }
 
 void TalkRichView::writeChoices(const QStringList& captions) {

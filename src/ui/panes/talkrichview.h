@@ -43,6 +43,10 @@ public:
     // The pane's lines as plain text, for tests and the screenshot check.
     QStringList lines() const;
 
+    // The pane keeps this many entries (lines as given, before wrapping);
+    // the oldest go first, so a long chat costs neither memory nor time.
+    static constexpr int kMaxEntries = 1000;
+
 signals:
     void choiceClicked(int index);
 
@@ -57,9 +61,12 @@ private:
         ChatKind kind;
         QString name;
         QStringList choices;  // a row of choice buttons instead of a line
+        int blocks = 0;       // the document blocks it added when it was written
     };
 
     void addBullets();
+    void append(Entry entry);
+    void dropOldest(int count);
     void write(const Entry& entry);
     void writeChoices(const QStringList& captions);
     void rewrite();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/formats/gameformats.h"
 #include "records/formats/notation.h"
 
 namespace tamsel {
@@ -66,6 +67,48 @@ TEST(DhtmlXq, RefusesWhatDoesNotHangTogether) {
         const FormatRead r = readDhtmlXq(c.text);
         EXPECT_FALSE(r.tree) << c.text;
         EXPECT_NE(r.problem.where().find(c.where), std::string::npos) << r.problem.where();
+    }
+}
+
+// A block cut short anywhere (after the move list, before it, before
+// binit, inside a tag) is refused rather than read as another game.
+TEST(DhtmlXq, ABlockCutAtAnyTagBoundaryIsRefused) {
+    const std::string block = R"([DhtmlXQ]
+[DhtmlXQ_title]残局[/DhtmlXQ_title]
+[DhtmlXQ_binit]8979695949392919097717866646260600102030405060708012720323436383[/DhtmlXQ_binit]
+[DhtmlXQ_movelist]796770621927[/DhtmlXQ_movelist]
+[DhtmlXQ_move_0_2_1]03041927[/DhtmlXQ_move_0_2_1]
+[DhtmlXQ_comment2]主线[/DhtmlXQ_comment2]
+[/DhtmlXQ])";
+    ASSERT_TRUE(readDhtmlXq(block).tree);
+    int cuts = 0;
+    for (std::size_t at = 1; at < block.size(); ++at) {
+        if (block[at] != '[' && block[at - 1] != ']') continue;
+        ++cuts;
+        const FormatRead r = readDhtmlXq(block.substr(0, at));
+        EXPECT_FALSE(r.tree) << "cut at " << at << ": " << block.substr(0, at);
+    }
+    EXPECT_GE(cuts, 14);
+}
+
+// A damaged tag name loses what the tag held: the reader says so.
+TEST(DhtmlXq, ADamagedTagNameIsNamedInAWarning) {
+    const FormatRead r = readDhtmlXq(
+        "[DhtmlXQ]\n[DhtmlXQ_title]x[/DhtmlXQ_title]\n"
+        "[DhtmlXQ_movelisx]7747[/DhtmlXQ_movelisx]\n[/DhtmlXQ]");
+    ASSERT_TRUE(r.tree) << r.problem.where();
+    EXPECT_TRUE(r.tree->main.nodes.empty());
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_NE(r.warnings[0].find("line 3: [DhtmlXQ_movelisx]"), std::string::npos) << r.warnings[0];
+}
+
+TEST(GameFormats, AnEmptyTextFileIsNoGame) {
+    for (const char* bytes : {"", " \r\n\t\n"}) {
+        for (GameFormat format : {GameFormat::Pgn, GameFormat::DhtmlXq}) {
+            const FormatRead r = readGameBytes(bytes, format);
+            EXPECT_FALSE(r.tree);
+            EXPECT_NE(r.problem.message.find("empty"), std::string::npos);
+        }
     }
 }
 

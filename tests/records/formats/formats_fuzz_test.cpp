@@ -89,9 +89,9 @@ TEST(FormatReaders, SayWhereTheInputWentWrong) {
          GameFormat::DhtmlXq, "line 2"},
         {std::string(90, 'N') + "END.140", GameFormat::Cnc, "byte 0"},
         {std::string(kInitialBoardString) + "\x64\x61\x64\x61" + "END.140", GameFormat::Cnc,
-         "byte 92: a stored pair"},
+         "byte 92: 象棋文件错误？第2步不合规则"},
         {std::string(kInitialBoardString) + "\x64\x61\x26\x36" + "END.140", GameFormat::Cnc,
-         "byte 92: move 2 is not legal"},
+         "byte 92: 象棋文件错误？第2步不合规则"},
         {"1. \xB3\xB5\xB6\xFE\xFF\xFF *", GameFormat::Pgn, "byte"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/formats/dhtmlxq.h"
 #include "records/formats/pgn.h"
 #include "treecompare.h"
 #include "xqfgenerator.h"
@@ -81,6 +82,34 @@ TEST(Xqf, RefusesDamagedFilesSayingWhere) {
         EXPECT_FALSE(r.tree);
         EXPECT_NE(r.problem.where().find(c.where), std::string::npos) << r.problem.where();
     }
+}
+
+// Zero bytes and control characters in the text fields, as fuzzed and
+// careless writers leave them, are cleaned on reading: a field written as a
+// C string ends at its zero, a comment keeps its lines, and what is then
+// written as PGN or DhtmlXQ reads back as the same game.
+TEST(Xqf, TextFieldsAreCleanedSoWhatIsWrittenFromThemReadsBack) {
+    FormatRead source = readPgn(kGames[0]);
+    ASSERT_TRUE(source.tree);
+    GameTree game = *source.tree;
+    flatten(game.main);
+    game.comment = std::string("开局\0\0x", 9) + "\x01\x1b" + "2J\r\n第二行\r\n" + std::string(1, '\0');
+    game.main.nodes[1].comment = std::string("a\0b", 3) + "\x7f" + "c\t" + "d";
+    const std::string bytes = XqfGenerator(12).file(game, std::string("第一局\0junk", 14),
+                                                    "胡\x01荣华\n");
+    const FormatRead read = readXqf(bytes);
+    ASSERT_TRUE(read.tree) << read.problem.where();
+    EXPECT_EQ(read.tree->tags, (std::vector<std::pair<std::string, std::string>>{
+                                   {"Title", "第一局"}, {"Red", "胡 荣华"}}));
+    EXPECT_EQ(read.tree->comment, "开局x  2J\n第二行");
+    EXPECT_EQ(read.tree->main.nodes[1].comment, "ab c d");
+
+    const FormatRead pgn = readPgn(writePgn(*read.tree, Notation::Iccs));
+    ASSERT_TRUE(pgn.tree) << pgn.problem.where();
+    EXPECT_EQ(treeDifference(*read.tree, *pgn.tree), "");
+    const FormatRead dhtml = readDhtmlXq(writeDhtmlXq(*read.tree));
+    ASSERT_TRUE(dhtml.tree) << dhtml.problem.where();
+    EXPECT_EQ(treeDifference(*read.tree, *dhtml.tree), "");
 }
 
 }  // namespace
