@@ -141,7 +141,6 @@ void BM_ChatRelayToTenPeers(benchmark::State& state) {
     ServerSocket::setDefaultPeerLimits(PeerLimits{});
     Node host;
     host.controller->setNetworkPort(0);
-    host.controller->setNetworkHoldMs(5);
     host.controller->startNetworkRole(NetworkRole::Host, QStringLiteral("甲"));
     const quint16 port = host.controller->networkListeningPort();
     std::vector<std::unique_ptr<CountingPeer>> peers;

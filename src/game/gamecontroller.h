@@ -213,7 +213,6 @@ public:
     // listen on); by default 5790 or TAMSEL_NET_PORT.
     void setNetworkPort(quint16 port) { network_.setPort(port); }
     quint16 networkListeningPort() const { return network_.listeningPort(); }
-    void setNetworkHoldMs(int ms) { network_.setHoldMs(ms); }
 
 public slots:
     // The computer's search has ended (or a ponder result is used at once).

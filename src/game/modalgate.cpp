@@ -13,8 +13,14 @@ void ModalGate::whenFree(std::function<void()> event) {
     if (!busy()) scheduleRelease();
 }
 
+void ModalGate::enter() {
+    if (++depth_ == 1) emit busyChanged(true);
+}
+
 void ModalGate::leave() {
-    if (--depth_ == 0 && !held_.empty()) scheduleRelease();
+    if (--depth_ != 0) return;
+    if (!held_.empty()) scheduleRelease();
+    emit busyChanged(false);
 }
 
 void ModalGate::scheduleRelease() {

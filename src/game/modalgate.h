@@ -18,7 +18,7 @@ public:
     // Marks the user as being asked for as long as it lives.
     class Scope {
     public:
-        explicit Scope(ModalGate& gate) : gate_(gate) { ++gate_.depth_; }
+        explicit Scope(ModalGate& gate) : gate_(gate) { gate_.enter(); }
         ~Scope() { gate_.leave(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -35,7 +35,13 @@ public:
     // Events held at the moment (tests).
     std::size_t heldCount() const { return held_.size(); }
 
+signals:
+    // The first question opened (true), the last one answered (false): the
+    // network stops reading meanwhile, so nothing piles up behind the gate.
+    void busyChanged(bool busy);
+
 private:
+    void enter();
     void leave();
     void scheduleRelease();
     void release();

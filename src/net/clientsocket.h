@@ -26,9 +26,6 @@ public:
     // While paused nothing more is read from the host (a question to the
     // user is open); what it sends waits in the socket.
     void setReadingPaused(bool paused);
-    // Messages no longer wait on a quiet moment; kept for callers that still
-    // set how long they did.
-    void setHoldMs(int) {}
 
 signals:
     void connected();

@@ -60,9 +60,6 @@ public:
     // in the socket (a question to the user is open). Newcomers are still
     // read up to their greeting.
     void setReadingPaused(bool paused);
-    // Messages no longer wait on a quiet moment; kept for callers that still
-    // set how long they did.
-    void setHoldMs(int) {}
 
 signals:
     void clientConnect(PeerConnection* connection);

@@ -142,14 +142,12 @@ class NetworkTest : public ::testing::Test {
 protected:
     void hostGame(Node& node, const QString& name = QStringLiteral("擂主")) {
         node.controller->setNetworkPort(0);
-        node.controller->setNetworkHoldMs(20);
         node.controller->startNetworkRole(NetworkRole::Host, name);
         port = node.controller->networkListeningPort();
         ASSERT_NE(port, 0);
     }
     void join(Node& node, NetworkRole role, const QString& name) {
         node.controller->setNetworkPort(port);
-        node.controller->setNetworkHoldMs(20);
         node.controller->startNetworkRole(role, name, QStringLiteral("127.0.0.1"));
     }
     // Host and challenger connected, the challenger's greeting taken.

@@ -165,5 +165,50 @@ TEST_F(WatchersTest, AWatcherOfTheOldKindIsServedTheSameBytes) {
     EXPECT_TRUE(old.has(encodeMessage(MessageKind::TalkSer, QStringLiteral("通知：“擂主”不同意和棋。"))));
 }
 
+// While the host's user is being asked, nothing is read from the peers: a
+// watcher's chat waits in the socket, not behind the gate, and arrives
+// whole once the answer is in.
+TEST_F(WatchersTest, NothingIsReadWhileTheHostIsAsked) {
+    startGame(host, challenger);
+    play({"h2e2"});
+    std::size_t heldMost = 0;
+    host.view.whileWaiting = [&] {
+        for (int i = 1; i <= 40; ++i) first.controller->TalkComboSend(QStringLiteral("第%1句").arg(i));
+        test::settle(300);
+        heldMost = std::max(heldMost, host.controller->gate().heldCount());
+    };
+    challenger.view.answers = {true};  // 真的要求和棋吗？
+    host.view.answers = {false};
+    challenger.controller->DrawItemClick();
+    ASSERT_TRUE(waitFor([&] { return host.view.chatTexts().contains("第40句"); }));
+    EXPECT_LE(heldMost, 1u);
+    EXPECT_TRUE(second.view.chatTexts().contains("第40句"));
+}
+
+// A host that sends a board no game can show (here an empty one) leaves the
+// watcher's board as it was.
+TEST(WatcherOfARawHost, RefusesAPositionNoGameCanShow) {
+    test::RawHost raw;
+    Node watcher;
+    watcher.controller->setNetworkPort(raw.port());
+    watcher.controller->startNetworkRole(NetworkRole::Watcher, "甲", QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(raw.accepted());
+    raw.send(encodeMessage(MessageKind::Server, QStringLiteral("擂主")));
+    ASSERT_TRUE(raw.waitMessage("Watcher"));
+    QByteArray welcome = encodeMessage(MessageKind::Client, QStringLiteral("攻擂者"));
+    welcome += kFieldSeparator;
+    welcome += QByteArray(kInitialBoardString.data(), 90) + "11";
+    raw.send(welcome);
+    ASSERT_TRUE(waitFor([&] { return watcher.state().mode.network(); }));
+    const EngineBoard before = watcher.state().board;
+    ASSERT_EQ(countPieces(before).of(kRed, kGeneral), 1);
+    raw.send(encodeMessage(MessageKind::ToWQiMian, QByteArray(90, 'N') + "11"));
+    QByteArray doubled(kInitialBoardString.data(), 90);
+    doubled[40] = 'E';  // a third black chariot
+    raw.send(encodeMessage(MessageKind::ToWQiMian, doubled + "10"));
+    test::settle(200);
+    EXPECT_EQ(watcher.state().board, before);
+}
+
 }  // namespace
 }  // namespace tamsel

@@ -47,6 +47,12 @@ NetworkGame::NetworkGame(GameState& state, GameView& view, ModalGate& gate, Game
       clocks_(clocks),
       negotiations_(negotiations),
       port_(configuredNetPort()) {
+    // Nothing is read from the network while the user is being asked: what
+    // the peers send waits in the sockets, not in memory behind the gate.
+    connect(&gate_, &ModalGate::busyChanged, this, [this](bool busy) {
+        ServerSocket1.setReadingPaused(busy);
+        ClientSocket1.setReadingPaused(busy);
+    });
     connect(&ServerSocket1, &ServerSocket::clientConnect, this,
             &NetworkGame::ServerSocket1ClientConnect);
     connect(&ServerSocket1, &ServerSocket::clientRead, this, &NetworkGame::ServerSocket1ClientRead);
@@ -68,10 +74,6 @@ NetworkGame::~NetworkGame() {
     shutDown();
 }
 
-void NetworkGame::setHoldMs(int ms) {
-    ServerSocket1.setHoldMs(ms);
-    ClientSocket1.setHoldMs(ms);
-}
 
 void NetworkGame::notice(const QString& text) {
     view_.addChatLine(shown(text), ChatKind::Notice);

@@ -90,8 +90,6 @@ public:
     // The port to listen on and to connect to; 0 listens on any free port.
     void setPort(quint16 port) { port_ = port; }
     quint16 listeningPort() const { return ServerSocket1.port(); }
-    // How long a message whose end cannot be told waits for more bytes.
-    void setHoldMs(int ms);
 
 private:
     struct PeerEntry {

@@ -10,6 +10,7 @@
 #include "game/shown.h"
 #include "rules/boardtransform.h"
 #include "rules/movegen.h"
+#include "rules/positioncheck.h"
 #include "rules/engineboard.h"
 
 // The game itself over the network: a move leaves in the peer's view of the
@@ -108,7 +109,14 @@ void NetworkGame::sendPositionUpdate(bool setupStart) {
 bool NetworkGame::positionUpdateValid(QByteArrayView payload) {
     if (payload.size() < 92 || !isDigit(payload.back())) return false;
     EngineBoard board;
-    return parseBoardString(std::string_view(payload.data(), 90), board);
+    if (!parseBoardString(std::string_view(payload.data(), 90), board)) return false;
+    // A board no game can show (an empty one, pieces on points they never
+    // reach) is refused. One general alone is the board between two games:
+    // the end by a taken general, or the host's half set up for the next.
+    transformBoard(board, shownTransformOf(board));
+    const PieceCounts counts = countPieces(board);
+    if (counts.of(kRed, kGeneral) + counts.of(kBlack, kGeneral) == 1) return true;
+    return positionCanArise(board, kRed) || positionCanArise(board, kBlack);
 }
 
 void NetworkGame::noticeWatchers(const QString& text) {
