@@ -167,21 +167,25 @@ TEST_F(GameFiles, BrokenFilesAreRefusedAndTheBoardReset) {
     std::string tooLong = kStart;
     while (tooLong.size() < 2100) tooLong += pair("h2", "e2") + pair("e2", "h2");
     tooLong += "END.140";
+    // The box gives the file's fault after the program's words.
     const struct {
         const char* what;
         std::string bytes;  // empty: the file does not exist
+        const char* message;
     } cases[] = {
-        {"missing file", ""},
-        {"short", kStart.substr(0, 40)},
-        {"longer than the reader takes", tooLong},
-        {"byte outside 30..119", kStart + std::string(1, 20) + "AEND.140"},
-        {"no end", kStart + pair("h2", "e2")},
+        {"missing file", "", "象棋文件错误？"},
+        {"short", kStart.substr(0, 40), "象棋文件错误？文件太短，没有完整的棋盘"},
+        {"longer than the reader takes", tooLong, "象棋文件错误？没有结束标记“END.”"},
+        {"byte outside 30..119", kStart + std::string(1, 20) + "AEND.140",
+         "象棋文件错误？第1步的记录不是棋盘上的点"},
+        {"no end", kStart + pair("h2", "e2"), "象棋文件错误？没有结束标记“END.”"},
         {"more than 400 moves",
          [] {
              std::string s = kStart;
              for (int i = 0; i < 201; ++i) s += pair("h0", "g2") + pair("g2", "h0");
              return s + "END.140";
-         }()},
+         }(),
+         "象棋文件错误？步数超过400步"},
     };
     for (const auto& c : cases) {
         controller->DirectFightClick();
@@ -192,7 +196,7 @@ TEST_F(GameFiles, BrokenFilesAreRefusedAndTheBoardReset) {
         view.messages.clear();
         view.files = {name};
         controller->RestoreQiJuClick();
-        EXPECT_EQ(view.messages, QStringList{"象棋文件错误？"}) << c.what;
+        EXPECT_EQ(view.messages, QStringList{c.message}) << c.what;
         EXPECT_EQ(state().history.count, 0) << c.what;
         EXPECT_TRUE(view.moveLines.isEmpty()) << c.what;
         EXPECT_EQ(boardString(state().board), kStart) << c.what;

@@ -87,12 +87,13 @@ void StudyFlow::openFile(const QString& name) {
     }
 
     const std::optional<std::string> text = readGameFile(name);
-    std::optional<GameFileContent> content;
-    if (text) content = parseGameFile(*text);
+    GameFileCheck check;
+    if (text) check = checkGameFile(*text);
+    std::optional<GameFileContent>& content = check.content;
     if (!content || content->moves.size() > static_cast<std::size_t>(kMaxHistory)) {
         // A broken file is refused whole rather than stepped into.
         s.mode.leave(Activity::Guess);
-        files_.fileError();
+        files_.fileError(check.refusal());
         view.setControlEnabled(Control::NextLabel, false);
         view.setControlEnabled(Control::BackLabel, false);
         return;

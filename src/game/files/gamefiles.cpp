@@ -151,9 +151,9 @@ void GameFiles::offerToSave() {
     if (view_.ask(Question{shown("将该对局保存成文件吗?"), {}, {}, {}, false})) WriteGameFile();
 }
 
-void GameFiles::fileError() {
+void GameFiles::fileError(const std::string& refusal) {
     GameState& s = state_;
-    view_.showMessage(shown("象棋文件错误？"));
+    view_.showMessage(shown(refusal.empty() ? std::string(kGameFileError) : refusal));
     const bool active = s.mode.versusComputer() || s.mode.sameMachine() || s.mode.network();
     s.board.clear();
     fillHalf(s.board, true, s.mySide);
@@ -194,10 +194,11 @@ void GameFiles::RestoreQiJuClick() {
     s.board.clear();
 
     const std::optional<std::string> text = readGameFile(name);
-    std::optional<GameFileContent> content;
-    if (text) content = parseGameFile(*text);
+    GameFileCheck check;
+    if (text) check = checkGameFile(*text);
+    std::optional<GameFileContent>& content = check.content;
     if (!content || content->moves.size() > kMaxContinuedMoves) {
-        fileError();
+        fileError(check.refusal());
         return;
     }
     s.board = content->board;
@@ -278,8 +279,8 @@ void GameFiles::BaiJuReadClick() {
     }
     const std::optional<std::string> text = readGameFile(name);
     EngineBoard board;
-    // Only the position is wanted; a file whose position is broken leaves
-    // the board as it was.
+    // Only the position is wanted, from a file the one judgement of game
+    // files accepts; any other leaves the board as it was.
     if (!text || !gameFileBoard(*text, board)) {
         view.showMessage(shown("象棋文件错误？"));
         return;

@@ -56,7 +56,9 @@ public:
     const QString& fileName() const { return fileName_; }
 
     // "象棋文件错误？", and the board back to the armies of a new game.
-    void fileError();
+    // The file's own reason when one is known (checkGameFile's refusal),
+    // the bare "象棋文件错误？" otherwise.
+    void fileError(const std::string& refusal = {});
 
 private:
     void save(bool askName);
