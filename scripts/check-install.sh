@@ -90,8 +90,13 @@ mkdir -p "$XDG_RUNTIME_DIR" "$WORK/tmp" && chmod 700 "$XDG_RUNTIME_DIR"
 TRACE=$WORK/trace.txt
 # Its own temporary folder keeps its single-instance socket apart from any
 # running Tamsel.
+# It is given a game file, as the menu entry gives one, and studies it; a
+# second start with another file hands that one to the same window and ends.
+for title in 第一局 第二局; do
+    printf '[Event "%s"]\n[Format "ICCS"]\n\n1. H2-E2 H9-G7 *\n' "$title" >"$WORK/$title.pgn"
+done
 TMPDIR=$WORK/tmp TAMSEL_TRACE_POSITION=$TRACE TAMSEL_REPORT_STARTUP=1 \
-    "$PREFIX/bin/tamsel" >"$WORK/tamsel.log" 2>&1 &
+    "$PREFIX/bin/tamsel" "$WORK/第一局.pgn" >"$WORK/tamsel.log" 2>&1 &
 PROGRAM=$!
 for _ in $(seq 1 200); do
     grep -q 'window drawn' "$WORK/tamsel.log" && [ -s "$TRACE" ] && break
@@ -99,6 +104,18 @@ for _ in $(seq 1 200); do
     sleep 0.1
 done
 grep 'window drawn' "$WORK/tamsel.log" || fail "tamsel drew no window: $(cat "$WORK/tamsel.log")"
+studies() {  # the trace's chat pane shows the file's title
+    for _ in $(seq 1 100); do
+        grep -q "^chat .*$1" "$TRACE" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+studies 第一局 || fail "tamsel FILE did not open the file: $(grep '^chat' "$TRACE")"
+(cd "$WORK" && TMPDIR=$WORK/tmp timeout 10 "$PREFIX/bin/tamsel" 第二局.pgn) ||
+    fail "a second tamsel FILE did not end at once"
+studies 第二局 || fail "the running window did not open the second start's file"
+pass "tamsel FILE opens the file for study, and a second tamsel FILE hands its file to the same window"
 read -r WX WY WW WH <<<"$(awk '$1 == "window" { print $2, $3, $4, $5 }' "$TRACE")"
 xdotool mousemove $((WX + WW - 16)) $((WY + 10)) click 1
 sleep 0.5
