@@ -90,6 +90,8 @@ void TChessForm::buildPanels() {
     qiJuListBox_->setObjectName(QStringLiteral("QiJuListBox"));
     connect(qiJuListBox_, &QiJuListBox::titleActivated, this, [this](int row) {
         if (controller_) controller_->QiJuListBoxDblClick(row);
+        // The keys go to the board again: the arrows step through the record.
+        boardView_->setFocus();
     });
 }
 

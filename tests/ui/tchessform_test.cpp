@@ -428,6 +428,27 @@ TEST_F(WindowTest, RecordTitlesAndChoiceButtonsReportWhatWasChosen) {
                      [&](int row) { titleRow = row; });
     emit window->moveList().itemDoubleClicked(window->moveList().item(1));
     EXPECT_EQ(titleRow, 1);
+    // Return on the current title reports it too.
+    window->moveList().setCurrentRow(0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&window->moveList(), &enter);
+    EXPECT_EQ(titleRow, 0);
+    // Ctrl+C and Ctrl+V stay the window's (the position), not the list's.
+    for (int key : {Qt::Key_C, Qt::Key_V}) {
+        QKeyEvent shortcut(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        QApplication::sendEvent(&window->moveList(), &shortcut);
+        EXPECT_FALSE(shortcut.isAccepted()) << key;
+    }
+    // A new collection shows its first title, whatever the last list's scroll.
+    QStringList many;
+    for (int i = 1; i <= 100; ++i) many << QStringLiteral("%1)第%1局").arg(i);
+    view.showRecordTitles(many);
+    window->moveList().scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(window->moveList().verticalScrollBar()->value(), 0);
+    view.showRecordTitles(many);
+    QApplication::processEvents();
+    EXPECT_EQ(window->moveList().verticalScrollBar()->value(), 0);
 
     TalkRichView& pane = window->talkPane();
     view.addChatLine("黑方有以下3种应招,希望它走:", ChatKind::Notice, QString());

@@ -1,6 +1,8 @@
 #include "ui/panes/qijulistbox.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -59,6 +61,30 @@ void QiJuListBox::showTitles(const QStringList& titles) {
     for (const QString& title : titles) widest = std::max(widest, fontMetrics().horizontalAdvance(title));
     titleExtent_ = widest + 40;
     addItems(titles);
+    // A new collection starts at its first title, whatever the last one's
+    // list was scrolled to.
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+}
+
+void QiJuListBox::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && titleExtent_ > 0 && currentRow() >= 0) {
+        emit titleActivated(currentRow());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+bool QiJuListBox::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QListWidget::event(event);
 }
 
 void QiJuListBox::setColoured(bool coloured) {

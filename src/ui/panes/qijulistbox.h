@@ -16,9 +16,9 @@ public:
     void addLine(const QString& line);
     void removeLastLine();
     void selectLastLine();
-    // Record titles in place of the lines; a double click on one reports
-    // its row. The list scrolls sideways as far as the widest title plus 40
-    // pixels.
+    // Record titles in place of the lines, shown from the top; a double
+    // click on one, or Return on the current one, reports its row. The list
+    // scrolls sideways as far as the widest title plus 40 pixels.
     void showTitles(const QStringList& titles);
     // The width every title row claims, 0 while the list holds moves.
     int titleExtent() const { return titleExtent_; }
@@ -31,6 +31,10 @@ protected:
     // The current line stays in view when the list's size or font changes.
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Copy and paste are the window's (the position as FEN), not the
+    // list's own copy of a line's text.
+    bool event(QEvent* event) override;
 
 private:
     void keepCurrentInView();
