@@ -166,5 +166,30 @@ TEST_F(Analysis, ReviewScoresEveryPositionAndNamesTheTurningPoints) {
     ASSERT_TRUE(waitForLines());
 }
 
+// A studied game is reviewed whole, also when 复盘 is pressed with only its
+// first moves shown.
+class WholeReview : public Analysis {
+protected:
+    std::vector<std::pair<std::string, std::string>> records() const override {
+        return {{"中炮", kStart + "P205m817M213m213C112END."}};
+    }
+};
+
+TEST_F(WholeReview, AStudiedGameIsReviewedToItsEnd) {
+    open(0);
+    step();
+    step();
+    ASSERT_EQ(state().history.count, 2);
+    controller->AnalysisPaneShown(true);
+    InterfaceSettings settings = state().settings;
+    settings.analysis.reviewDepth = 2;
+    controller->applySettings(settings);
+    controller->ReviewClick();
+    EXPECT_EQ(view.reviewProgress, std::make_pair(0, 6));
+    ASSERT_TRUE(test::waitFor([&] { return !controller->analysis().reviewing(); }, kGuardMs));
+    EXPECT_EQ(controller->analysis().plyScores().size(), 6u);
+    EXPECT_EQ(state().history.count, 2);  // the board stays where it was
+}
+
 }  // namespace
 }  // namespace tamsel

@@ -131,7 +131,7 @@ std::optional<GameTree> StudyFlow::studiedGame() const {
     if (s.mode.study() && tree_) return *tree_;
     if (s.mode.study() && !record_.isTree() && !record_.empty()) {
         RecordReadResult read = readRecordTree(record_.text());
-        if (!read.ok()) return std::nullopt;
+            if (!read.ok()) return std::nullopt;
         read.tree.tags.emplace_back("Title", titleLine_.toStdString());
         return std::move(read.tree);
     }

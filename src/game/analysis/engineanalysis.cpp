@@ -23,6 +23,8 @@ constexpr int kShownMoves = 10;
 // A move must lose at least this much to count as a turning point.
 constexpr int kTurningDrop = 50;
 constexpr int kTurningPoints = 3;
+// Scores at least this far from zero are mates (a mate in n is 30000 - n).
+constexpr int kMateBound = 20000;
 
 QString scoreText(const uci::Score& score) {
     if (score.mate) {
@@ -336,6 +338,15 @@ std::vector<int> EngineAnalysis::turningPoints() const {
         const auto mover = plySides_.find(ply - 1);
         if (before == redScores_.end() || mover == plySides_.end()) continue;
         const int loss = mover->second == kRed ? before->second - score : score - before->second;
+        // A reviewed move the engine itself would have played is no mistake,
+        // whatever its two searches said; nor one it named no better move for.
+        const std::size_t i = static_cast<std::size_t>(ply - 1);
+        if (i < reviewBest_.size() && i < reviewMoves_.size()) {
+            Square bf, bt;
+            if (!parseCoordinateMove(reviewBest_[i], bf, bt) ||
+                std::pair(bf, bt) == reviewMoves_[i])
+                continue;
+        }
         if (loss >= kTurningDrop) drops.push_back({loss, ply});
     }
     std::sort(drops.rbegin(), drops.rend());
@@ -375,34 +386,67 @@ void EngineAnalysis::EvalGraphClick(int ply) {
     if (s.history.count < ply && !s.choicePending && !study.timerRunning()) study.NextLabelClick();
 }
 
-void EngineAnalysis::ReviewClick() {
-    if (!reviewAvailable()) return;
+std::vector<std::pair<Square, Square>> EngineAnalysis::reviewedGame(EngineBoard& start) const {
     const GameState& s = state_;
     const std::optional<Position> now = currentPosition();
-    if (!now || !ensureEngine()) return;
-    const int n = s.history.count;
-    reviewPositions_.assign(static_cast<std::size_t>(n) + 1, Position{});
-    reviewMoves_.assign(static_cast<std::size_t>(n), {});
-    reviewBest_.assign(static_cast<std::size_t>(n) + 1, {});
-    reviewPositions_[static_cast<std::size_t>(n)] = *now;
-    EngineBoard board = now->canonical;
+    if (!now) return {};
+    // The game played so far, back to its first position.
+    start = now->canonical;
     auto history = std::make_unique<GameHistory>(s.history);
-    for (int i = n - 1; i >= 0; --i) {
+    std::vector<std::pair<Square, Square>> moves(static_cast<std::size_t>(s.history.count));
+    for (std::size_t i = moves.size(); i-- > 0;) {
         const HistoryRecord rec = history->last();
-        if (!takeBackMove(board, *history)) return;
-        reviewMoves_[static_cast<std::size_t>(i)] = {rec.origin, rec.destination};
-        Position& p = reviewPositions_[static_cast<std::size_t>(i)];
-        p.canonical = board;
-        const Colour mover = board.colours[rec.origin];
-        p.side = mover == kBlack ? kBlack : kRed;
-        p.ply = i;
-        p.fen = toFen(board, p.side);
+        if (!takeBackMove(start, *history)) return {};
+        moves[i] = {rec.origin, rec.destination};
     }
+    // A studied game is reviewed whole, not only as far as it is shown,
+    // while what is shown follows its main line.
+    const std::optional<GameTree> studied = study_.studiedGame();
+    if (!studied || studied->start != start || studied->main.nodes.size() <= moves.size())
+        return moves;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const GameNode& node = studied->main.nodes[i];
+        if (std::pair(node.from, node.to) != moves[i]) return moves;
+    }
+    moves.clear();
+    for (const GameNode& node : studied->main.nodes) moves.emplace_back(node.from, node.to);
+    return moves;
+}
+
+void EngineAnalysis::ReviewClick() {
+    if (!reviewAvailable() || !ensureEngine()) return;
+    EngineBoard board;
+    const std::vector<std::pair<Square, Square>> moves = reviewedGame(board);
+    if (moves.empty()) return;
+    const std::size_t n = moves.size();
+    reviewPositions_.assign(n + 1, Position{});
+    reviewMoves_ = moves;
+    reviewBest_.assign(n + 1, {});
+    auto history = std::make_unique<GameHistory>();
+    for (std::size_t i = 0; i <= n; ++i) {
+        Position& p = reviewPositions_[i];
+        p.canonical = board;
+        p.ply = static_cast<int>(i);
+        if (i < n) {
+            p.side = board.colours[moves[i].first] == kBlack ? kBlack : kRed;
+        } else {
+            p.side = n > 0 ? opponent(reviewPositions_[n - 1].side) : Colour{kRed};
+        }
+        p.fen = toFen(board, p.side);
+        if (i < n && !playMove(board, *history, moves[i].first, moves[i].second)) {
+            // A move the board cannot take ends the review there.
+            reviewPositions_.resize(i + 1);
+            reviewMoves_.resize(i);
+            reviewBest_.resize(i + 1);
+            break;
+        }
+    }
+    const int total = static_cast<int>(reviewPositions_.size());
     reviewing_ = true;
     reviewIndex_ = 0;
     analysed_.reset();
     showStatus(shown("复盘中…"));
-    view_.showReviewProgress(0, n + 1);
+    view_.showReviewProgress(0, total);
     reviewNext();
 }
 
@@ -431,10 +475,19 @@ void EngineAnalysis::finishReview() {
         const std::size_t i = static_cast<std::size_t>(ply - 1);
         const Position& before = reviewPositions_[i];
         const auto [from, to] = reviewMoves_[i];
-        const int loss = before.side == kRed ? redScores_[ply - 1] - redScores_[ply]
-                                             : redScores_[ply] - redScores_[ply - 1];
+        // Scores as the mover sees them, before and after the move.
+        const int sign = before.side == kRed ? 1 : -1;
+        const int was = sign * redScores_[ply - 1], is = sign * redScores_[ply];
+        std::string verdict;
+        if (is <= -kMateBound) {
+            verdict = "走进杀局";
+        } else if (was >= kMateBound) {
+            verdict = "错过杀棋";
+        } else {
+            verdict = "失分" + std::to_string(was - is);
+        }
         std::string text = "第" + std::to_string(ply) + "步 " +
-                           MoveText(before.canonical, from, to) + " 失分" + std::to_string(loss);
+                           MoveText(before.canonical, from, to) + " " + verdict;
         Square bf, bt;
         if (parseCoordinateMove(reviewBest_[i], bf, bt) && !(bf == from && bt == to))
             text += "，较好的是" + MoveText(before.canonical, bf, bt);

@@ -115,6 +115,10 @@ private:
     // The review.
     bool reviewing_ = false;
     std::vector<Position> reviewPositions_;
+    // The moves a review goes through from `start` (canonical): the game
+    // played so far, or the studied game's whole main line while the moves
+    // shown follow it.
+    std::vector<std::pair<Square, Square>> reviewedGame(EngineBoard& start) const;
     std::vector<std::pair<Square, Square>> reviewMoves_;  // canonical, move i leads to ply i + 1
     std::vector<std::string> reviewBest_;                 // the engine's move per ply
     std::size_t reviewIndex_ = 0;
