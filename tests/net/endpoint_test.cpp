@@ -307,7 +307,8 @@ TEST_F(HostUnderFloodTest, AHostOutlastsAWatchersChatFlood) {
     ASSERT_TRUE(waitFor([&] { return challenger.view.chatTexts().contains(QStringLiteral("还在")); }));
     const qint64 relayMs = clock.elapsed();
     EXPECT_TRUE(host.state().mode.network());
-    EXPECT_EQ(host.net().peerCount(), 2);
+    // The flooder's departure reaches the host's list of peers in its turn.
+    EXPECT_TRUE(waitFor([&] { return host.net().peerCount() == 2; }));
     EXPECT_FALSE(other.closed);
     std::printf(
         "[ flood    ] 20000 chat lines: flooder cut off after %lld ms; another watcher's line "
