@@ -76,6 +76,7 @@ TEST_F(WatchersTest, FollowAGameWithAHandicapACaptureAndATakeBack) {
     ASSERT_TRUE(watchersFollow());
     ASSERT_EQ(first.view.moveLines.size(), 3);
     EXPECT_EQ(first.view.moveLines, challenger.view.moveLines);
+    EXPECT_TRUE(first.view.moveListColoured);  // red's moves in red, as the players see them
 
     // The clocks run on the watchers too, black's now.
     const QString blackClock = first.view.labels[Label::EnemyTimeLabel];

@@ -206,6 +206,7 @@ void NetworkGame::followPositionUpdate(QByteArrayView payload) {
             s.networkStarted = true;
             s.myPanelRed = s.mySide == kRed;
             clocks_.setTimerEnabled(true);
+            view_.setMoveListColoured(true);
         }
         watchedGameEnds(toMove);
     }
