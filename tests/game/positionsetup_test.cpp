@@ -457,10 +457,11 @@ TEST_F(FenClipboard, CopiedPositionIsTheShownOneAsFen) {
 }
 
 TEST_F(FenClipboard, PastedPositionIsPlayedFromAfterTheStartAsksWhoMoves) {
+    // The question offers first the side the FEN gave: 黑先 here.
     view.clipboard = "3k5/9/9/9/9/9/9/9/4A4/3AK4 b - - 0 1";
     controller->PasteFenClick();
     ASSERT_TRUE(state().mode.setup());
-    view.answers.push_back(false);  // 黑先
+    view.answers.push_back(true);  // 黑先
     controller->KaiZhanBtnClick();
     EXPECT_FALSE(state().mode.setup());
     EXPECT_EQ(state().sideToMove, kBlack);

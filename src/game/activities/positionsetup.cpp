@@ -160,6 +160,7 @@ void PositionSetup::PasteFenClick() {
     s.board = board;
     s.shownTransform = kIdentity;
     s.counts = countPieces(s.board);
+    pasted_ = {board, side};
     flow_.redraw(false);
     flow_.notice("已粘贴局面,点开战后选择谁先走。");
 }
@@ -268,9 +269,15 @@ std::optional<Colour> PositionSetup::chooseFirstMover() {
         refused();
         return std::nullopt;
     }
-    const Question question{shown("请决定哪方先走："), shown("请选择"), shown("红先"),
-                            shown("黑先"), true};
-    const Colour first = view_.ask(question) ? kRed : kBlack;
+    // A pasted position, unchanged since, offers the side its FEN gave first.
+    const bool blackOffered =
+        pasted_ && pasted_->second == kBlack && pasted_->first == canonicalOf(s);
+    const char* offered = blackOffered ? "黑先" : "红先";
+    const char* other = blackOffered ? "红先" : "黑先";
+    const Question question{shown("请决定哪方先走："), shown("请选择"), shown(offered),
+                            shown(other), true};
+    const bool yes = view_.ask(question);
+    const Colour first = yes == blackOffered ? kBlack : kRed;
     // Black to move while red's general is attacked would let black take it.
     if (first == kBlack && colourInCheck(canonicalOf(s), kRed)) {
         refused();

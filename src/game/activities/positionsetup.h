@@ -5,7 +5,9 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
+#include "rules/engineboard.h"
 #include "rules/types.h"
 
 namespace tamsel {
@@ -76,6 +78,8 @@ private:
     void generalDrag();
     void refused();
 
+    // The last pasted position as red sees it, and the side its FEN gave.
+    std::optional<std::pair<EngineBoard, Colour>> pasted_;
     GameState& state_;
     GameView& view_;
     GameFlow& flow_;
