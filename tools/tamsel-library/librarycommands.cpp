@@ -68,7 +68,7 @@ int exportCommand(const std::string& folder, const std::string& id, std::ostream
     }
     const RecordReadResult read = readRecordTree(text);
     if (!read.ok()) {
-        error << number << ": " << read.error << "\n";
+        error << "错误：" << number << "：" << read.error << "\n";
         return 1;
     }
     const std::string fen = toFen(read.tree.start, read.tree.toMove);
