@@ -32,15 +32,15 @@ bool toInt(std::string_view text, int& value) {
 
 // Why a record text cannot be studied, or empty.
 std::string recordTextFault(std::string_view text) {
-    if (text.size() > kMaxRecordLength) return "record text longer than 2999 characters";
+    if (text.size() > kMaxRecordLength) return "棋谱文字超过 2999 个字符";
     for (char c : text) {
-        if (c < 0x21 || c > 0x7E) return "record text holds a character other than printable ASCII";
+        if (c < 0x21 || c > 0x7E) return "棋谱文字里有可打印 ASCII 以外的字符";
     }
     EngineBoard board;
-    std::string why;
-    if (!parseBoardString(text.substr(0, kBoardStringLength), board, &why)) return why;
+    if (!parseBoardString(text.substr(0, kBoardStringLength), board))
+        return "棋谱文字开头的棋盘有误";
     if ((text.size() - std::min(text.size(), std::size_t{kBoardStringLength})) % 4 != 0) {
-        return "record text is not a board string and whole tokens";
+        return "棋谱文字不是棋盘加上完整的记号";
     }
     return {};
 }
@@ -55,21 +55,21 @@ RecordLibrary RecordLibrary::loadFolder(const std::string& folder,
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() == ".txt") files.push_back(entry.path());
     }
-    if (error && errors) errors->push_back(folder + ": " + error.message());
+    if (error && errors) errors->push_back(folder + "：读不了这个目录");
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
         const std::string name = path.filename().string();
         // A folder, a device or a symlink loop in a collection's place.
         std::error_code kind;
         if (!std::filesystem::is_regular_file(path, kind)) {
-            if (errors) errors->push_back(name + ": not a regular file");
+            if (errors) errors->push_back(name + "：不是普通文件");
             continue;
         }
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         if (in) text << in.rdbuf();
         if (!in || in.bad()) {
-            if (errors) errors->push_back(name + ": cannot be read");
+            if (errors) errors->push_back(name + "：读不了");
             continue;
         }
         library.addFile(text.str(), name, errors);
@@ -80,7 +80,7 @@ RecordLibrary RecordLibrary::loadFolder(const std::string& folder,
 void RecordLibrary::addFile(std::string_view text, const std::string& name,
                             std::vector<std::string>* errors) {
     auto fail = [&](int line, const std::string& why) {
-        if (errors) errors->push_back(name + ":" + std::to_string(line) + ": " + why);
+        if (errors) errors->push_back(name + "：第" + std::to_string(line) + "行：" + why);
     };
     const Collection* book = nullptr;
     int lineNumber = 0;
@@ -99,23 +99,23 @@ void RecordLibrary::addFile(std::string_view text, const std::string& name,
             Collection c;
             if (fields.size() != 5 || !toInt(fields[1], c.book) || !toInt(fields[2], c.firstId) ||
                 !toInt(fields[3], c.lastId)) {
-                fail(lineNumber, "expected book<TAB>number<TAB>first id<TAB>last id<TAB>caption");
+                fail(lineNumber, "应当是 book<TAB>集号<TAB>起始编号<TAB>结束编号<TAB>标题");
                 return;
             }
             c.caption = std::string(fields[4]);
             if (book) {
-                fail(lineNumber, "a second book line in one file");
+                fail(lineNumber, "一个文件里有第二个 book 行");
                 return;
             }
             if (c.book < 1 || c.book > kBookCount || c.firstId < 1 || c.lastId < c.firstId ||
                 c.caption.empty()) {
-                fail(lineNumber, "book number, id range or caption out of bounds");
+                fail(lineNumber, "集号、编号范围或标题超出范围");
                 return;
             }
             for (const Collection& other : collections_) {
                 if (other.book == c.book ||
                     (c.firstId <= other.lastId && other.firstId <= c.lastId)) {
-                    fail(lineNumber, "book number or id range already used by another file");
+                    fail(lineNumber, "集号或编号范围已被另一个文件占用");
                     return;
                 }
             }
@@ -125,24 +125,24 @@ void RecordLibrary::addFile(std::string_view text, const std::string& name,
             continue;
         }
         if (!book) {
-            fail(lineNumber, "a record before the book line");
+            fail(lineNumber, "book 行之前就有棋谱");
             return;
         }
         int id = 0;
         if (fields.size() != 3 || !toInt(fields[0], id)) {
-            fail(lineNumber, "expected id<TAB>title<TAB>record text");
+            fail(lineNumber, "应当是 编号<TAB>标题<TAB>棋谱文字");
             continue;
         }
         if (id < book->firstId || id > book->lastId) {
-            fail(lineNumber, "id outside the book's range");
+            fail(lineNumber, "编号不在本集的范围内");
             continue;
         }
         if (records_.count(id)) {
-            fail(lineNumber, "id " + std::to_string(id) + " used twice");
+            fail(lineNumber, "编号 " + std::to_string(id) + " 用了两次");
             continue;
         }
         if (utf8ToGbk(fields[1]).size() > kMaxTitleBytes) {
-            fail(lineNumber, "title longer than 76 bytes");
+            fail(lineNumber, "标题超过 76 字节");
             continue;
         }
         if (const std::string why = recordTextFault(fields[2]); !why.empty()) {

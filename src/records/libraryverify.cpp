@@ -69,7 +69,7 @@ std::vector<std::vector<std::pair<Square, Square>>> treeLines(const GameTree& tr
 
 std::string recordEndFault(const GameTree& tree, CollectionKind kind) {
     if (tree.main.nodes.empty()) {
-        return isEmptyBoard(tree.start) ? std::string() : "a record with no moves";
+        return isEmptyBoard(tree.start) ? std::string() : "棋谱没有着法";
     }
     if (kind == CollectionKind::Openings || kind == CollectionKind::Games) return {};
     const Colour first = tree.toMove;
@@ -93,9 +93,8 @@ std::string recordEndFault(const GameTree& tree, CollectionKind kind) {
         if (mated) continue;
         const int gain = materialOf(board, first) - materialOf(board, opponent(first)) - startGain;
         if (kind == CollectionKind::Tactics && gain >= kTacticGain) continue;
-        return "line " + std::to_string(number) +
-               (kind == CollectionKind::Tactics ? " wins neither mate nor material"
-                                                : " does not end in mate");
+        return "第" + std::to_string(number) + "路" +
+               (kind == CollectionKind::Tactics ? "既没有杀棋也没有得子" : "没有以杀棋结束");
     }
     return {};
 }
@@ -104,34 +103,34 @@ LibraryReport verifyLibrary(const RecordLibrary& library, bool wholePlan) {
     LibraryReport report;
     for (const PlannedCollection& plan : kLibraryPlan) {
         const Collection* c = library.collection(plan.book);
-        const std::string name = "collection " + std::to_string(plan.book);
+        const std::string name = "第" + std::to_string(plan.book) + "集";
         if (!c) {
             if (wholePlan) {
-                report.faults.push_back(name + " is missing");
+                report.faults.push_back(name + "缺失");
             } else {
-                report.notes.push_back(name + " is not shipped");
+                report.notes.push_back(name + "没有随程序提供");
             }
             continue;
         }
         if (c->firstId != plan.firstId || c->lastId != plan.lastId) {
             report.faults.push_back(
-                name + ": ids " + std::to_string(c->firstId) + "-" + std::to_string(c->lastId) +
-                " instead of " + std::to_string(plan.firstId) + "-" + std::to_string(plan.lastId));
+                name + "：编号是 " + std::to_string(c->firstId) + "-" + std::to_string(c->lastId) +
+                "，应当是 " + std::to_string(plan.firstId) + "-" + std::to_string(plan.lastId));
             continue;
         }
         std::set<std::string> titles;
         for (int id = plan.firstId; id <= plan.lastId; ++id) {
-            const std::string where = std::to_string(id) + ": ";
+            const std::string where = std::to_string(id) + "：";
             const std::string text = library.LoadRecordText(id);
             if (text.empty()) {
-                report.faults.push_back(where + "missing");
+                report.faults.push_back(where + "缺失");
                 continue;
             }
             ++report.records;
             const std::string title = library.title(id);
-            if (title.empty()) report.faults.push_back(where + "no title");
+            if (title.empty()) report.faults.push_back(where + "没有标题");
             if (!titles.insert(title).second) {
-                report.faults.push_back(where + "title used twice in the collection: " + title);
+                report.faults.push_back(where + "标题在本集里用了两次：" + title);
             }
             const RecordReadResult read = readRecordTree(text);
             if (!read.ok()) {
@@ -139,7 +138,7 @@ LibraryReport verifyLibrary(const RecordLibrary& library, bool wholePlan) {
                 continue;
             }
             if (blackMovesFirst(text) != (read.tree.toMove == kBlack)) {
-                report.faults.push_back(where + "the first token does not tell who moves first");
+                report.faults.push_back(where + "第一个记号没有表明哪方先走");
             }
             const auto lines = treeLines(read.tree);
             report.lines += static_cast<int>(lines.size());
@@ -151,7 +150,7 @@ LibraryReport verifyLibrary(const RecordLibrary& library, bool wholePlan) {
     }
     for (const Collection& c : library.collections()) {
         if (c.book < 1 || c.book > static_cast<int>(kLibraryPlan.size())) {
-            report.faults.push_back("collection " + std::to_string(c.book) + " is not planned");
+            report.faults.push_back("第" + std::to_string(c.book) + "集不在计划之内");
         }
     }
     return report;

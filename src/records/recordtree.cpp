@@ -30,12 +30,12 @@ public:
 
     RecordReadResult run() {
         RecordReadResult result;
-        if (!parseBoardString(text_.substr(0, kBoardStringLength), result.tree.start, &error_)) {
-            result.error = "board string: " + error_;
+        if (!parseBoardString(text_.substr(0, kBoardStringLength), result.tree.start)) {
+            result.error = "开头的棋盘有误";
             return result;
         }
         if ((text_.size() - kBoardStringLength) % 4 != 0) {
-            result.error = "the text is not a board string and whole tokens";
+            result.error = "文字不是棋盘加上完整的记号";
             return result;
         }
         const int tokens = static_cast<int>(text_.size() - kBoardStringLength) / 4;
@@ -45,7 +45,7 @@ public:
             const std::string_view token = tokenAt(j);
             if (!isMarker(token, 'V')) continue;
             if (starts_.count(std::string(token.substr(1)))) {
-                result.error = fault(j, "variation start occurs twice");
+                result.error = fault(j, "变着的开头出现了两次");
                 return result;
             }
             starts_[std::string(token.substr(1))] = j;
@@ -62,8 +62,8 @@ public:
         if (readLine(0, board, history, first, result.tree.main)) {
             for (int j = 0; j < tokens && error_.empty(); ++j) {
                 if (consumed_[j]) continue;
-                error_ = fault(j, isMarker(tokenAt(j), 'V') ? "variation that no marker names"
-                                                            : "token outside every line");
+                error_ = fault(j, isMarker(tokenAt(j), 'V') ? "没有标记指向这个变着"
+                                                            : "这个记号不属于任何一路着法");
             }
         }
         result.error = error_;
@@ -77,11 +77,11 @@ private:
     int tokenCount() const { return static_cast<int>(consumed_.size()); }
 
     std::string fault(int j, const std::string& why) const {
-        return "at " + std::to_string(kFirstTokenPosition + 4 * j) + " (" +
-               std::string(tokenAt(j)) + "): " + why;
+        return "第" + std::to_string(kFirstTokenPosition + 4 * j) + "个字符“" +
+               std::string(tokenAt(j)) + "”：" + why;
     }
     bool fail(int j, const std::string& why) {
-        error_ = j < tokenCount() ? fault(j, why) : "at the end: " + why;
+        error_ = j < tokenCount() ? fault(j, why) : "结尾处：" + why;
         return false;
     }
 
@@ -90,30 +90,30 @@ private:
     bool readLine(int j, EngineBoard& board, GameHistory& history, Colour mover, GameLine& line) {
         std::vector<GameLine> alternatives;
         while (true) {
-            if (j >= tokenCount()) return fail(j, "line without END.");
+            if (j >= tokenCount()) return fail(j, "一路着法没有 END.");
             const std::string_view token = tokenAt(j);
             consumed_[j] = true;
             if (token == "END.") {
-                if (!alternatives.empty()) return fail(j, "branch group before END.");
+                if (!alternatives.empty()) return fail(j, "END. 前面是一组分支标记");
                 return true;
             }
             if (token[0] == 'T') {
-                if (!alternatives.empty()) return fail(j, "branch group split by a move");
+                if (!alternatives.empty()) return fail(j, "一组分支标记被着法隔开");
                 int markers = 0;
                 while (j + markers < tokenCount() && tokenAt(j + markers)[0] == 'T') {
                     const std::string_view marker = tokenAt(j + markers);
                     consumed_[j + markers] = true;
-                    if (!isMarker(marker, 'T')) return fail(j + markers, "bad branch marker");
+                    if (!isMarker(marker, 'T')) return fail(j + markers, "分支标记有误");
                     if (++markers > kMaxAlternatives - 1) {
-                        return fail(j, "more than 19 markers in one group");
+                        return fail(j, "一组里超过 19 个分支标记");
                     }
                     const auto start = starts_.find(std::string(marker.substr(1)));
-                    if (start == starts_.end()) return fail(j + markers - 1, "variation missing");
+                    if (start == starts_.end()) return fail(j + markers - 1, "缺少这个变着");
                     const int v = start->second;
-                    if (consumed_[v]) return fail(j + markers - 1, "variation reached twice");
+                    if (consumed_[v]) return fail(j + markers - 1, "这个变着被两次走到");
                     consumed_[v] = true;
                     if (v + 1 >= tokenCount() || !startsMoveCode(tokenAt(v + 1))) {
-                        return fail(v, "variation without a first move");
+                        return fail(v, "变着没有第一步");
                     }
                     EngineBoard b = board;
                     GameHistory h = history;
@@ -123,26 +123,26 @@ private:
                 }
                 j += markers;
                 if (j >= tokenCount() || !startsMoveCode(tokenAt(j))) {
-                    return fail(j, "branch group not followed by a move");
+                    return fail(j, "分支标记后面没有着法");
                 }
                 continue;
             }
-            if (!startsMoveCode(token)) return fail(j, "not a move code");
+            if (!startsMoveCode(token)) return fail(j, "不是着法代码");
             Colour colour;
-            if (!codeColour(token, colour)) return fail(j, "move code names no piece");
-            if (colour != mover) return fail(j, "move of the side not to move");
+            if (!codeColour(token, colour)) return fail(j, "着法代码没有指明棋子");
+            if (colour != mover) return fail(j, "不该走的一方走了棋");
             const DecodedMove move = DecodeMoveCode(board, history, token);
-            if (!move.found()) return fail(j, "move code finds no move");
+            if (!move.found()) return fail(j, "着法代码找不到着法");
             MoveList legal;
             generateLegalMoves(board, history, mover, legal);
-            if (!legal.contains(move.from, move.to)) return fail(j, "illegal move");
+            if (!legal.contains(move.from, move.to)) return fail(j, "不合法的着法");
             GameNode node;
             node.from = move.from;
             node.to = move.to;
             node.alternatives = std::move(alternatives);
             alternatives.clear();
             line.nodes.push_back(std::move(node));
-            if (!playMove(board, history, move.from, move.to)) return fail(j, "line too long");
+            if (!playMove(board, history, move.from, move.to)) return fail(j, "一路着法太长");
             mover = opponent(mover);
             ++j;
         }
@@ -159,7 +159,7 @@ private:
 RecordReadResult readRecordTree(std::string_view text) {
     if (text.size() < kBoardStringLength) {
         RecordReadResult result;
-        result.error = "shorter than a board string";
+        result.error = "比棋盘文字还短";
         return result;
     }
     return Reader(text).run();

@@ -126,7 +126,9 @@ TEST_F(TreeStudy, BrokenFileIsRefusedSayingWhereAndChangesNothing) {
     const EngineBoard before = state().board;
     openPgn("[Format \"ICCS\"]\n\n1. H2-E2 H9-G7\n2. H2-H9 *\n");
     ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_TRUE(view.messages[0].contains("game.pgn: line 4")) << view.messages[0].toStdString();
+    EXPECT_TRUE(view.messages[0].startsWith("象棋文件错误？\n")) << view.messages[0].toStdString();
+    EXPECT_TRUE(view.messages[0].endsWith("game.pgn：第4行：“H2-H9”不是这里的合法着法"))
+        << view.messages[0].toStdString();
     EXPECT_TRUE(state().mode.study());
     EXPECT_EQ(state().board, before);
 }

@@ -69,7 +69,7 @@ TEST(RecordLibrary, RefusesWhatBreaksTheFormat) {
         EXPECT_FALSE(errors.empty()) << c.what;
         EXPECT_EQ(library.recordCount(), c.records) << c.what;
         if (!errors.empty()) {
-            EXPECT_EQ(errors[0].rfind("x.txt:", 0), 0u) << errors[0];
+            EXPECT_EQ(errors[0].rfind("x.txt：第", 0), 0u) << errors[0];
         }
     }
     // Two files may not share a menu place or ids.

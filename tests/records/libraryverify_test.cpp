@@ -103,7 +103,7 @@ TEST(VerifyLibrary, FindsWhatTheLoaderLetsThrough) {
     openings.addFile(openingBook, "book03.txt", nullptr);
     report = verifyLibrary(openings);
     ASSERT_EQ(report.faults.size(), 1u);
-    EXPECT_EQ(report.faults[0].rfind("150: ", 0), 0u) << report.faults[0];
+    EXPECT_EQ(report.faults[0].rfind("150：", 0), 0u) << report.faults[0];
 
     RecordLibrary shortBook;
     shortBook.addFile("book\t1\t1\t41\t杀\n", "book01.txt", nullptr);
@@ -115,7 +115,7 @@ TEST(VerifyLibrary, FindsWhatTheLoaderLetsThrough) {
     unfinished.addFile(broken, "book01.txt", nullptr);
     report = verifyLibrary(unfinished);
     ASSERT_EQ(report.faults.size(), 1u);
-    EXPECT_EQ(report.faults[0].rfind("41: ", 0), 0u) << report.faults[0];
+    EXPECT_EQ(report.faults[0], "41：第1路没有以杀棋结束");
 }
 
 }  // namespace

@@ -98,10 +98,10 @@ TEST_F(InstalledTools, ToolsAnswerHelpAndVersionAndRefuseOtherArguments) {
          "tamsel-engine：不认识的参数“--bogus”\n请看 tamsel-engine --help。"},
         {TAMSEL_ENGINE_PATH, "uci", 2, "", "不认识的参数“uci”"},
         {TAMSEL_LIBRARY_PATH, "--version", 0, "tamsel-library (Tamsel) 1.", ""},
-        {TAMSEL_LIBRARY_PATH, "--help", 0, "Usage: tamsel-library read FILE.cnc", ""},
-        {TAMSEL_LIBRARY_PATH, "read --help", 0, "Usage: tamsel-library", ""},
-        {TAMSEL_LIBRARY_PATH, "", 2, "", "Try 'tamsel-library --help'."},
-        {TAMSEL_LIBRARY_PATH, "--bogus x", 2, "", "usage: tamsel-library read"},
+        {TAMSEL_LIBRARY_PATH, "--help", 0, "用法：tamsel-library read 棋谱.cnc\n", ""},
+        {TAMSEL_LIBRARY_PATH, "read --help", 0, "用法：tamsel-library", ""},
+        {TAMSEL_LIBRARY_PATH, "", 2, "", "\n请看 tamsel-library --help。\n"},
+        {TAMSEL_LIBRARY_PATH, "--bogus x", 2, "", "用法：tamsel-library read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments);

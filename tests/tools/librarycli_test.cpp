@@ -143,28 +143,28 @@ TEST(LibraryCli, VerifyFailsWhenACollectionIsNotWhole) {
         std::function<void()> damage;
         const char* said;
     } cases[] = {
-        {"missing", [&] { std::filesystem::remove(book); }, "collection 5 is missing"},
-        {"emptied", [&] { std::ofstream(book, std::ios::trunc); }, "collection 5 is missing"},
+        {"missing", [&] { std::filesystem::remove(book); }, "第5集缺失"},
+        {"emptied", [&] { std::ofstream(book, std::ios::trunc); }, "第5集缺失"},
         {"a folder in its place",
          [&] {
              std::filesystem::remove(book);
              std::filesystem::create_directory(book);
          },
-         "book05.txt: not a regular file"},
+         "book05.txt：不是普通文件"},
         {"a symlink loop in its place",
          [&] {
              std::filesystem::remove(book);
              std::filesystem::create_symlink(folder / "loop.txt", book);
              std::filesystem::create_symlink(book, folder / "loop.txt");
          },
-         "book05.txt: not a regular file"},
+         "book05.txt：不是普通文件"},
         {"its last records cut off",
          [&] {
              std::string text = slurp(book.string());
              text.erase(text.rfind("\n382\t") + 1);
              std::ofstream(book, std::ios::binary | std::ios::trunc) << text;
          },
-         "382: missing"},
+         "382：缺失"},
     };
     for (const auto& c : cases) {
         fresh();
@@ -172,23 +172,48 @@ TEST(LibraryCli, VerifyFailsWhenACollectionIsNotWhole) {
         const ToolRun run = runTool("verify --library " + folder.string());
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_EQ(run.out.find(": sound"), std::string::npos) << c.what << ": " << run.out;
+        EXPECT_NE(run.out.find("：有错\n"), std::string::npos) << c.what << ": " << run.out;
     }
     std::filesystem::remove_all(folder);
 }
 
 TEST(LibraryCli, RefusesLinesItCannotWrite) {
     const std::string file = tempName("refused.cnc");
-    for (const char* line :
-         {"go depth 3\n", "position fen 9/9/9 w\n", "position startpos moves h2e3\n",
-          "position startpos moves e0e1 xx\n", "position startpos moves h7e7\n", ""}) {
-        const ToolRun written = runTool("write " + file, line);
-        EXPECT_EQ(written.status, 2) << line;
-        EXPECT_EQ(written.err.rfind("error: ", 0), 0u) << line;
+    constexpr const char* kNotAPositionLine = "错误：应当是一行“position fen ... moves ...”\n";
+    const struct {
+        const char* line;
+        const char* err;
+    } cases[] = {
+        {"go depth 3\n", kNotAPositionLine},
+        {"", kNotAPositionLine},
+        {"position moves h2e2\n", "错误：position 后面应当是 fen 或 startpos\n"},
+        {"position fen 9/9/9 w\n", "错误：“9/9/9 w”不是正确的 FEN\n"},
+        {"position startpos moves h2e3\n", "错误：“h2e3”不是这里的合法着法\n"},
+        {"position startpos moves e0e1 xx\n", "错误：“xx”不是这里的合法着法\n"},
+        {"position startpos moves h7e7\n", "错误：“h7e7”不是这里的合法着法\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun written = runTool("write " + file, c.line);
+        EXPECT_EQ(written.status, 2) << c.line;
+        EXPECT_EQ(written.err, c.err) << c.line;
     }
     EXPECT_EQ(slurp(file), "");  // nothing was written
-    EXPECT_EQ(runTool("").status, 2);
-    EXPECT_EQ(runTool("show " + file).status, 2);
+}
+
+// A command line the tool does not understand gets the short usage on
+// standard error, in Chinese, and exit status 2.
+TEST(LibraryCli, AnswersAWrongCommandLineWithTheUsage) {
+    for (const char* arguments :
+         {"", "show game.cnc", "read", "read a.cnc b.cnc", "convert a.pgn", "--library",
+          "--library folder", "list --library", "convert --notation wxf a.pgn", "export"}) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+        EXPECT_EQ(run.err.rfind("用法：tamsel-library read 棋谱.cnc\n", 0), 0u) << run.err;
+        const std::string tail = "\n请看 tamsel-library --help。\n";
+        ASSERT_GE(run.err.size(), tail.size()) << arguments;
+        EXPECT_EQ(run.err.substr(run.err.size() - tail.size()), tail) << run.err;
+    }
 }
 
 const std::string kLibrary = std::string(TAMSEL_SOURCE_DATA) + "/library";
@@ -203,14 +228,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(LibraryCli, VerifiesAndListsTheShippedLibrary) {
     const ToolRun verified = runTool("verify --library " + kLibrary);
     EXPECT_EQ(verified.status, 0) << verified.err;
-    EXPECT_NE(verified.out.find(": sound"), std::string::npos) << verified.out;
+    EXPECT_NE(verified.out.find("：完好\n"), std::string::npos) << verified.out;
 
     const ToolRun listed = runTool("list --library " + kLibrary);
     ASSERT_EQ(listed.status, 0) << listed.err;
     const std::vector<std::string> lines = linesOf(listed.out);
     ASSERT_FALSE(lines.empty());
     // As many lines as verify counted records, each id, caption and title.
-    EXPECT_NE(verified.out.find(std::to_string(lines.size()) + " records"), std::string::npos)
+    EXPECT_NE(verified.out.find(std::to_string(lines.size()) + " 个棋谱"), std::string::npos)
         << verified.out;
     EXPECT_EQ(lines[0].rfind("1\t", 0), 0u) << lines[0];
     for (const std::string& line : lines) {
@@ -232,7 +257,7 @@ TEST(LibraryCli, VerifyFailsOnABrokenRecord) {
     std::ofstream(folder / "book01.txt", std::ios::binary) << book;
     const ToolRun run = runTool("verify --library " + folder.string());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("1: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1："), std::string::npos) << run.err;
     std::filesystem::remove_all(folder);
 }
 
@@ -261,8 +286,12 @@ TEST(LibraryCli, ExportsEveryLineOfARecordForAnotherEngine) {
         tamsel::generateLegalMoves(board, history, side, replies);
         EXPECT_EQ(replies.count, 0) << line;
     }
-    EXPECT_EQ(runTool("export x1 --library " + kLibrary).status, 2);
-    EXPECT_EQ(runTool("export 98 --library " + kLibrary).status, 1);
+    const ToolRun notAnId = runTool("export x1 --library " + kLibrary);
+    EXPECT_EQ(notAnId.status, 2);
+    EXPECT_EQ(notAnId.err, "错误：“x1”不是棋谱编号\n");
+    const ToolRun noRecord = runTool("export 98 --library " + kLibrary);
+    EXPECT_EQ(noRecord.status, 1);
+    EXPECT_EQ(noRecord.err, "错误：没有编号为 98 的棋谱\n");
     EXPECT_EQ(runTool("export --library " + kLibrary).status, 2);
 }
 

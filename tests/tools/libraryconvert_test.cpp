@@ -67,10 +67,9 @@ TEST(LibraryConvert, WhatCncCannotHoldIsLeftOutWithAWarning) {
     std::ofstream(pgn, std::ios::binary) << kGame;
     const ToolRun run = convert(pgn + " " + cnc);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("warning: " + cnc + ": a .cnc file holds no variations"),
-              std::string::npos)
+    EXPECT_NE(run.err.find("警告：" + cnc + "：.cnc 文件不能保存变着，已略去"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("no comments"), std::string::npos);
+    EXPECT_NE(run.err.find("警告：" + cnc + "：.cnc 文件不能保存注释"), std::string::npos);
     EXPECT_EQ(slurp(cnc).size(), 97u + 2 * 3);
     // And back: the .cnc through PGN to .cnc is the same bytes.
     const std::string cnc2 = tempName("d.cnc");
@@ -80,20 +79,33 @@ TEST(LibraryConvert, WhatCncCannotHoldIsLeftOutWithAWarning) {
     for (const std::string& f : {pgn, cnc, again, cnc2}) std::remove(f.c_str());
 }
 
+// A refusal is one line that names the file, where it broke and what is
+// wrong, with a refused move written as the file has it.
 TEST(LibraryConvert, RefusalsNameTheFileAndWhere) {
-    const std::string bad = tempName("bad.pgn"), out = tempName("out.pgn");
-    std::ofstream(bad, std::ios::binary) << "[Format \"ICCS\"]\n\n1. H2-E2 H9-G7\n2. H2-H9 *\n";
-    ToolRun run = convert(bad + " " + out);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(bad + ": line 4"), std::string::npos) << run.err;
-    run = convert(bad + " " + tempName("out.xqf"));
-    EXPECT_EQ(run.status, 2);
-    run = convert(tempName("missing.pgn") + " " + out);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot be opened"), std::string::npos);
-    run = convert("--notation klingon " + bad + " " + out);
-    EXPECT_EQ(run.status, 2);
-    std::remove(bad.c_str());
+    const std::string chinese = tempName("对局.pgn"), iccs = tempName("iccs.pgn");
+    std::ofstream(chinese, std::ios::binary) << "[Event \"x\"]\n\n1. 炮二平五 马8进7 2. 马9进8 *\n";
+    std::ofstream(iccs, std::ios::binary) << "[Format \"ICCS\"]\n\n1. H2-E2 H9-G7\n2. H2-H9 *\n";
+    const std::string out = tempName("out.pgn"), xqf = tempName("out.xqf");
+    const std::string missing = tempName("missing.pgn");
+    const struct {
+        std::string arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {chinese + " " + out, 1, "错误：" + chinese + "：第3行：“马9进8”不是这里的合法着法\n"},
+        {iccs + " " + out, 1, "错误：" + iccs + "：第4行：“H2-H9”不是这里的合法着法\n"},
+        {iccs + " " + xqf, 2,
+         "错误：" + xqf + "：不能写这种文件（只能写 .cnc、.pgn、.ubb 或 .fen）\n"},
+        {missing + " " + out, 1, "错误：" + missing + "：打不开文件\n"},
+        {"--notation klingon " + iccs + " " + out, 2,
+         "错误：--notation 只能是 chinese、iccs 或 wxf\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = convert(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+    for (const std::string& f : {chinese, iccs, out}) std::remove(f.c_str());
 }
 
 }  // namespace

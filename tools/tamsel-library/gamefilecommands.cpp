@@ -46,7 +46,7 @@ int writeCommand(const std::string& path, std::istream& in, std::ostream& error)
     std::vector<std::string> fen;
     words >> word;
     if (word != "position") {
-        error << "error: expected a line \"position fen ... moves ...\"\n";
+        error << "错误：应当是一行“position fen ... moves ...”\n";
         return 2;
     }
     words >> word;
@@ -56,16 +56,15 @@ int writeCommand(const std::string& path, std::istream& in, std::ostream& error)
         fen.push_back(std::string(kInitialFen));
         words >> word;
     } else {
-        error << "error: expected fen or startpos after position\n";
+        error << "错误：position 后面应当是 fen 或 startpos\n";
         return 2;
     }
     std::string fenText;
     for (const std::string& part : fen) fenText += (fenText.empty() ? "" : " ") + part;
     EngineBoard board;
     Colour side = kRed;
-    std::string why;
-    if (!parseFen(fenText, board, side, &why)) {
-        error << "error: " << why << "\n";
+    if (!parseFen(fenText, board, side)) {
+        error << "错误：“" << fenText << "”不是正确的 FEN\n";
         return 2;
     }
     const std::string start = boardString(board);
@@ -75,11 +74,11 @@ int writeCommand(const std::string& path, std::istream& in, std::ostream& error)
             Square from, to;
             if (!parseCoordinateMove(word, from, to) ||
                 !isLegalMove(board, history, from, to, side, kIdentity)) {
-                error << "error: " << word << " is not a legal move here\n";
+                error << "错误：“" << word << "”不是这里的合法着法\n";
                 return 2;
             }
             if (history.full()) {
-                error << "error: more moves than a game holds\n";
+                error << "错误：着法多于一局棋所能容纳的\n";
                 return 2;
             }
             playMove(board, history, from, to);
@@ -88,8 +87,8 @@ int writeCommand(const std::string& path, std::istream& in, std::ostream& error)
     }
     const std::string bytes = gameFileText(start, history, true);
     if (static_cast<std::size_t>(history.count) > kMaxGameFileMoves) {
-        error << "error: " << history.count << " moves: a game file holds at most "
-              << kMaxGameFileMoves << ", all the program continues\n";
+        error << "错误：共 " << history.count << " 步，棋谱文件最多 " << kMaxGameFileMoves
+              << " 步（程序能接着下的全部着法）\n";
         return 2;
     }
     if (!writeGameFile(path, bytes)) {

@@ -19,7 +19,7 @@ bool load(const std::string& folder, RecordLibrary& library, std::ostream& error
     library = RecordLibrary::loadFolder(folder, &errors);
     for (const std::string& e : errors) error << e << "\n";
     if (library.collections().empty()) {
-        error << folder << ": no collections\n";
+        error << folder << "：没有棋谱集\n";
         return false;
     }
     return errors.empty();
@@ -45,9 +45,9 @@ int verifyCommand(const std::string& folder, std::ostream& out, std::ostream& er
     const LibraryReport report = verifyLibrary(library, true);
     for (const std::string& fault : report.faults) error << fault << "\n";
     for (const std::string& note : report.notes) out << note << "\n";
-    out << report.records << " records in " << library.collections().size() << " collections, "
-        << report.lines << " lines, " << report.moves
-        << " moves: " << (clean && report.faults.empty() ? "sound" : "FAULTY") << "\n";
+    out << library.collections().size() << " 个棋谱集，" << report.records << " 个棋谱，"
+        << report.lines << " 路着法，" << report.moves << " 步："
+        << (clean && report.faults.empty() ? "完好" : "有错") << "\n";
     return clean && report.faults.empty() ? 0 : 1;
 }
 
@@ -56,19 +56,19 @@ int exportCommand(const std::string& folder, const std::string& id, std::ostream
     int number = 0;
     const auto [end, failed] = std::from_chars(id.data(), id.data() + id.size(), number);
     if (failed != std::errc() || end != id.data() + id.size()) {
-        error << "not a record id: " << id << "\n";
+        error << "错误：“" << id << "”不是棋谱编号\n";
         return 2;
     }
     RecordLibrary library;
     load(folder, library, error);
     const std::string text = library.LoadRecordText(number);
     if (text.empty()) {
-        error << "no record " << number << "\n";
+        error << "错误：没有编号为 " << number << " 的棋谱\n";
         return 1;
     }
     const RecordReadResult read = readRecordTree(text);
     if (!read.ok()) {
-        error << number << ": " << read.error << "\n";
+        error << "错误：" << number << "：" << read.error << "\n";
         return 1;
     }
     const std::string fen = toFen(read.tree.start, read.tree.toMove);

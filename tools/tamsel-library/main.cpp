@@ -1,7 +1,7 @@
 // tamsel-library: the program's record data from the command line.
 //
-//   tamsel-library read FILE.cnc    prints the game as a UCI position line
-//   tamsel-library write FILE.cnc   writes the UCI position line on standard
+//   tamsel-library read 棋谱.cnc    prints the game as a UCI position line
+//   tamsel-library write 棋谱.cnc   writes the UCI position line on standard
 //                                   input as a game file
 //   tamsel-library list | verify | export ID [--library DIR]
 //                                   the shipped record library
@@ -21,42 +21,43 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tamsel-library read FILE.cnc\n"
-    "       tamsel-library write FILE.cnc < \"position fen FEN [moves M...]\"\n"
-    "       tamsel-library list [--library DIR]\n"
-    "       tamsel-library verify [--library DIR]\n"
-    "       tamsel-library export ID [--library DIR]\n"
-    "       tamsel-library convert [--notation chinese|iccs|wxf] IN OUT\n"
-    "       tamsel-library --help | --version\n"
+    "用法：tamsel-library read 棋谱.cnc\n"
+    "      tamsel-library write 棋谱.cnc < \"position fen FEN [moves 着法...]\"\n"
+    "      tamsel-library list [--library 目录]\n"
+    "      tamsel-library verify [--library 目录]\n"
+    "      tamsel-library export 编号 [--library 目录]\n"
+    "      tamsel-library convert [--notation chinese|iccs|wxf] 输入文件 输出文件\n"
+    "      tamsel-library --help | --version\n"
     "\n"
-    "Reads and writes Tamsel game files in the terms of tamsel-engine: positions as\n"
-    "standard xiangqi FEN (red in upper case at the bottom), moves as a file letter\n"
-    "a-i and a rank digit 0-9 counted from red's side.\n"
+    "按 tamsel-engine 的写法读写 Tamsel 的棋谱文件：局面用标准的象棋 FEN（红方大写，\n"
+    "在下方）；着法是列字母 a-i 加从红方数起的行数字 0-9，例如 h2e2。\n"
     "\n"
-    "  read   prints the file's game as one line: position fen ... moves ...\n"
-    "  write  writes the one position line on standard input (position startpos\n"
-    "         is accepted too) as a game file; every move must be legal in turn\n"
-    "  list   prints every record of the library: id, collection and title,\n"
-    "         separated by tabs\n"
-    "  verify reads every record of the library, checks each line's moves and\n"
-    "         what puzzle lines end in; exits non-zero on any fault\n"
-    "  export prints each line of record ID (main line, then every variation)\n"
-    "         as: FEN moves M...\n"
-    "  --library DIR  the library folder (default: the program's data folder)\n"
-    "  convert  converts a game between the formats named by the extensions: .cnc,\n"
-    "         .pgn, .ubb (DhtmlXQ), .xqf (read only) and .fen; PGN is written in\n"
-    "         Chinese move text unless --notation says iccs or wxf. What the output\n"
-    "         cannot hold (variations and comments in .cnc) is left out with a\n"
-    "         warning on standard error\n"
+    "  read     把文件里的对局输出为一行：position fen ... moves ...\n"
+    "  write    把标准输入的一行局面（也可以是 position startpos ...）写成棋谱文件；\n"
+    "           每步着法都必须依次合法\n"
+    "  list     列出棋谱库的每个棋谱：编号、棋谱集和标题，以制表符分隔\n"
+    "  verify   读出棋谱库的每个棋谱，检查每路着法以及杀局、战术题的结局；\n"
+    "           有任何错误时退出状态不为 0\n"
+    "  export   把编号为“编号”的棋谱的每一路（先主线，再各个变着）输出为：\n"
+    "           FEN moves 着法...\n"
+    "  convert  按文件扩展名在各种格式间转换对局：.cnc、.pgn、.ubb（DhtmlXQ）、\n"
+    "           .xqf（只读）和 .fen；PGN 用中文着法书写，除非 --notation 指定\n"
+    "           iccs 或 wxf。输出格式容纳不了的内容（.cnc 里的变着和注释）会略去，\n"
+    "           并在标准错误上给出警告\n"
     "\n"
-    "See tamsel-library(6).\n";
+    "  --library 目录   棋谱库所在的目录（默认是程序数据目录里的 library）\n"
+    "  --notation 记法  convert 写 PGN 时用的记法：chinese（默认）、iccs 或 wxf\n"
+    "  -h, --help       显示本说明\n"
+    "  --version        显示版本\n"
+    "\n"
+    "详见 tamsel-library(6)。\n";
 
 int usage() {
-    std::cerr << "usage: tamsel-library read FILE.cnc\n"
-                 "       tamsel-library write FILE.cnc < \"position fen ... moves ...\"\n"
-                 "       tamsel-library list | verify | export ID [--library DIR]\n"
-                 "       tamsel-library convert [--notation chinese|iccs|wxf] IN OUT\n"
-                 "Try 'tamsel-library --help'.\n";
+    std::cerr << "用法：tamsel-library read 棋谱.cnc\n"
+                 "      tamsel-library write 棋谱.cnc < \"position fen ... moves ...\"\n"
+                 "      tamsel-library list | verify | export 编号 [--library 目录]\n"
+                 "      tamsel-library convert [--notation chinese|iccs|wxf] 输入文件 输出文件\n"
+                 "请看 tamsel-library --help。\n";
     return 2;
 }
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
         words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
         break;
     }
+    if (words.empty()) return usage();
     const std::string& command = words[0];
     if (command == "list" && words.size() == 1) {
         return tamsel::library::listCommand(folder, std::cout, std::cerr);

@@ -103,8 +103,7 @@ public:
         // short, and what is missing (branches, comments, the move list,
         // the position) cannot be told.
         if (lower(text_).find("[/dhtmlxq]") == std::string::npos) {
-            fail("the [DhtmlXQ] block has no end [/DhtmlXQ]: the text is cut short",
-                 lineAt(text_.size()));
+            fail("[DhtmlXQ] 段没有结尾的 [/DhtmlXQ]，文字不完整", lineAt(text_.size()));
             return std::move(result_);
         }
         result_.tree = std::move(tree_);
@@ -128,16 +127,16 @@ private:
     bool collect() {
         const std::string lowered = lower(text_);
         const std::size_t block = lowered.find("[dhtmlxq");
-        if (block == std::string::npos) return fail("no [DhtmlXQ] block", 1);
+        if (block == std::string::npos) return fail("没有 [DhtmlXQ] 段", 1);
         std::size_t p = block;
         while ((p = lowered.find("[dhtmlxq_", p)) != std::string::npos) {
             const std::size_t nameEnd = lowered.find(']', p);
-            if (nameEnd == std::string::npos) return fail("a tag is not closed with ]", lineAt(p));
+            if (nameEnd == std::string::npos) return fail("标签缺少结尾的“]”", lineAt(p));
             const std::string name = lowered.substr(p + 9, nameEnd - p - 9);
             const std::string close = "[/dhtmlxq_" + name + "]";
             const std::size_t end = lowered.find(close, nameEnd);
             if (end == std::string::npos)
-                return fail("[DhtmlXQ_" + name + "] has no end tag", lineAt(p));
+                return fail("[DhtmlXQ_" + name + "] 没有结尾标签", lineAt(p));
             tags_.push_back(
                 {name, std::string(text_.substr(nameEnd + 1, end - nameEnd - 1)), lineAt(p)});
             p = end + close.size();
@@ -158,13 +157,13 @@ private:
             tree_.start.setInitial();
             return true;
         }
-        if (binit.size() != 64 || !allDigits(binit)) return fail("binit is not 64 digits", at);
+        if (binit.size() != 64 || !allDigits(binit)) return fail("binit 不是 64 个数字", at);
         EngineBoard b;
         for (int i = 0; i < 32; ++i) {
             const int x = binit[2 * i] - '0', y = binit[2 * i + 1] - '0';
             if (x == 9) continue;  // off the board
             const Square s = makeSquare(y, x);
-            if (!b.isEmpty(s)) return fail("binit puts two pieces on one point", at);
+            if (!b.isEmpty(s)) return fail("binit 把两个棋子放在同一点上", at);
             b.put(s, kSlots[i % 16], i < 16 ? kRed : kBlack);
         }
         tree_.start = b;
@@ -179,7 +178,7 @@ private:
                 branches_[0].line = t.line;
             } else if (t.name.rfind("move_", 0) == 0) {
                 if (!numbers(t.name.substr(5), n) || n.size() != 3)
-                    return fail("[DhtmlXQ_" + t.name + "] is not move_P_S_B", t.line);
+                    return fail("[DhtmlXQ_" + t.name + "] 不是 move_P_S_B 的形式", t.line);
                 if (n[2] == 0) {
                     branches_[0].moves = t.value;
                     branches_[0].line = t.line;
@@ -188,7 +187,8 @@ private:
                 branches_[n[2]] = {n[0], n[1], t.value, t.line};
             } else if (t.name.rfind("comment", 0) == 0) {
                 if (!numbers(t.name.substr(7), n) || n.empty() || n.size() > 2)
-                    return fail("[DhtmlXQ_" + t.name + "] is not commentN or commentB_N", t.line);
+                    return fail("[DhtmlXQ_" + t.name + "] 不是 commentN 或 commentB_N 的形式",
+                                t.line);
                 const int branch = n.size() == 2 ? n[0] : 0;
                 comments_[{branch, n.back()}] = replaceAll(t.value, "||", "\n");
             } else if (t.name != "binit") {
@@ -205,9 +205,9 @@ private:
                     tree_.tags.emplace_back(std::string(to), value);
                 }
                 if (!known)
-                    result_.warnings.push_back("line " + std::to_string(t.line) + ": [DhtmlXQ_" +
-                                               t.name + "] is not a tag this reader knows: " +
-                                               "what it holds is left out");
+                    result_.warnings.push_back("第" + std::to_string(t.line) +
+                                               "行：不认识 [DhtmlXQ_" + t.name +
+                                               "] 标签，其内容略去");
             }
         }
         for (auto& [id, b] : branches_) {
@@ -215,9 +215,9 @@ private:
                                          [](char c) { return c == ' ' || c == '\r' || c == '\n'; }),
                           b.moves.end());
             if (b.moves.size() % 4 != 0 || !allDigits(b.moves))
-                return fail("a move list is not four digits a move", b.line);
+                return fail("着法列表不是每步四个数字", b.line);
             if (id != 0 && (b.start < 1 || !branches_.count(b.parent) || b.parent == id))
-                return fail("a branch hangs on no line", b.line);
+                return fail("分支接不到任何一路着法上", b.line);
         }
         for (const auto& [id, b] : branches_) {
             if (id != 0) children_.emplace(std::make_pair(b.parent, b.start), id);
@@ -229,19 +229,17 @@ private:
             const Square s = makeSquare(first[1] - '0', first[0] - '0');
             if (tree_.start.colours[s] == kBlack) tree_.toMove = kBlack;
         }
-        std::string why;
-        if (!positionCanArise(tree_.start, tree_.toMove, &why))
-            return fail("the position cannot stand in a game: " + why, 1);
+        if (!positionCanArise(tree_.start, tree_.toMove)) return fail("局面在对局中不可能出现", 1);
         tree_.comment = comments_[{0, 0}];
         if (!build(0, 1, tree_.start, tree_.toMove, 0, tree_.main)) return false;
         if (built_ < branches_.size())
             result_.warnings.push_back(std::to_string(branches_.size() - built_) +
-                                       " branches hang on no move and are left out");
+                                       " 个分支接不到任何着法上，已略去");
         return true;
     }
 
     bool build(int id, int startPly, EngineBoard board, Colour side, int depth, GameLine& out) {
-        if (depth > kMaxVariationDepth) return fail("branches nested too deep", branches_[id].line);
+        if (depth > kMaxVariationDepth) return fail("分支嵌套太深", branches_[id].line);
         const Branch& b = branches_[id];
         ++built_;
         const GameHistory history;
@@ -258,9 +256,9 @@ private:
             generateLegalMoves(board, history, side, legal, CheckBan::Ignore);
             if (node.from < 0 || !legal.contains(node.from, node.to))
                 return fail(
-                    "move " + std::to_string(ply) + " (" + std::string(m) + ") is not legal",
+                    "第" + std::to_string(ply) + "步“" + std::string(m) + "”不是这里的合法着法",
                     b.line);
-            if (++moves_ > kMaxTreeMoves) return fail("more moves than a game may hold", b.line);
+            if (++moves_ > kMaxTreeMoves) return fail("着法多于一局棋所能容纳的", b.line);
             if (auto c = comments_.find({id, ply}); c != comments_.end()) node.comment = c->second;
             const auto [first, last] = children_.equal_range({id, ply});
             for (auto it = first; it != last; ++it) {
@@ -327,7 +325,7 @@ public:
         if (value.find('[') != std::string::npos) {
             value = replaceAll(value, "[", kFullWidthOpen);
             value = replaceAll(value, "]", kFullWidthClose);
-            if (warnings_) warnings_->push_back("brackets in a comment are written full-width");
+            if (warnings_) warnings_->push_back("注释里的方括号写成了全角");
         }
         comments_ += tag(name, value);
     }
@@ -377,8 +375,7 @@ std::string writeDhtmlXq(const GameTree& tree, std::vector<std::string>* warning
             v = replaceAll(v, "[", kFullWidthOpen);
             out += DhtmlWriter::tag(std::string(dhtml), v);
         }
-        if (!known && warnings)
-            warnings->push_back("DhtmlXQ has no tag " + name + ": it is left out");
+        if (!known && warnings) warnings->push_back("DhtmlXQ 没有 " + name + " 标签，已略去");
     }
     // binit: each piece takes the first free slot of its kind.
     std::string binit(64, '9');
@@ -404,7 +401,7 @@ std::string writeDhtmlXq(const GameTree& tree, std::vector<std::string>* warning
     out += writer.branches();
     out += writer.comments();
     if (tree.toMove == kBlack && tree.main.nodes.empty() && warnings)
-        warnings->push_back("DhtmlXQ without moves does not say that black moves first");
+        warnings->push_back("没有着法的 DhtmlXQ 无法表明黑方先走");
     return out + "[/DhtmlXQ]\n";
 }
 

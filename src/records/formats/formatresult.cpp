@@ -6,8 +6,8 @@
 namespace tamsel {
 
 std::string FormatProblem::where() const {
-    if (line > 0) return "line " + std::to_string(line) + ": " + message;
-    if (byte >= 0) return "byte " + std::to_string(byte) + ": " + message;
+    if (line > 0) return "第" + std::to_string(line) + "行：" + message;
+    if (byte >= 0) return "第" + std::to_string(byte) + "字节：" + message;
     return message;
 }
 
@@ -25,7 +25,7 @@ std::size_t countLine(const GameLine& line) {
 bool lineIsLegal(const GameLine& line, EngineBoard board, Colour side, int ply, int depth,
                  std::string* why) {
     if (depth > kMaxVariationDepth) {
-        if (why) *why = "variations nested too deep";
+        if (why) *why = "变着嵌套太深";
         return false;
     }
     const GameHistory history;
@@ -36,7 +36,7 @@ bool lineIsLegal(const GameLine& line, EngineBoard board, Colour side, int ply, 
         MoveList legal;
         generateLegalMoves(board, history, side, legal, CheckBan::Ignore);
         if (!isSquare(node.from) || !isSquare(node.to) || !legal.contains(node.from, node.to)) {
-            if (why) *why = "move " + std::to_string(ply + 1) + " is not legal";
+            if (why) *why = "第" + std::to_string(ply + 1) + "步不是合法着法";
             return false;
         }
         makeMove(board, node.from, node.to);

@@ -16,7 +16,7 @@ struct FormatProblem {
     int line = 0;         // 1-based line of a text, 0 when it does not apply
     long long byte = -1;  // byte offset of a binary file, -1 when it does not apply
 
-    // "line 12: ..." or "byte 1040: ..." or the message alone.
+    // "第12行：..." or "第1040字节：..." or the message alone.
     std::string where() const;
 };
 

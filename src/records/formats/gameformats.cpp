@@ -72,12 +72,11 @@ FormatRead readFen(std::string_view utf8) {
         p = e + 1;
         ++line;
     }
-    if (firstLine.empty()) return failed("no FEN in the file", 1);
+    if (firstLine.empty()) return failed("文件里没有 FEN", 1);
     GameTree tree;
-    std::string why;
-    if (!parseFen(firstLine, tree.start, tree.toMove, &why)) return failed(why, line);
-    if (!positionCanArise(tree.start, tree.toMove, &why))
-        return failed("the position cannot stand in a game: " + why, line);
+    if (!parseFen(firstLine, tree.start, tree.toMove))
+        return failed("“" + firstLine + "”不是正确的 FEN", line);
+    if (!positionCanArise(tree.start, tree.toMove)) return failed("局面在对局中不可能出现", line);
     FormatRead r;
     r.tree = std::move(tree);
     return r;
@@ -99,20 +98,18 @@ std::optional<std::string> cncBytes(const GameTree& tree, std::vector<std::strin
     }
     bytes += kGameFileTrailer;
     if (tree.main.nodes.size() > kMaxGameFileMoves) {
-        if (why)
-            *why = "too many moves for a .cnc file (at most " +
-                   std::to_string(kMaxGameFileMoves) + ")";
+        if (why) *why = "着法太多：.cnc 文件最多 " + std::to_string(kMaxGameFileMoves) + " 步";
         return std::nullopt;
     }
-    if (variations) warnings.push_back("a .cnc file holds no variations: they are left out");
+    if (variations) warnings.push_back(".cnc 文件不能保存变着，已略去");
     bool comments = !tree.comment.empty();
     for (const GameNode& node : tree.main.nodes) comments |= !node.comment.empty();
-    if (comments) warnings.push_back("a .cnc file holds no comments: they are left out");
+    if (comments) warnings.push_back(".cnc 文件不能保存注释，已略去");
     bool tags = false;
     for (const auto& [name, value] : tree.tags) tags |= name != kOrientationTag;
-    if (tags) warnings.push_back("a .cnc file holds no tags: they are left out");
+    if (tags) warnings.push_back(".cnc 文件不能保存标签，已略去");
     if (tree.toMove == kBlack && tree.main.nodes.empty())
-        warnings.push_back("a .cnc file without moves does not say that black moves first");
+        warnings.push_back("没有着法的 .cnc 文件无法表明黑方先走");
     return bytes;
 }
 
@@ -135,21 +132,21 @@ bool formatWritable(GameFormat format) {
 
 FormatRead readGameBytes(std::string_view bytes, GameFormat format) {
     if (bytes.size() > kMaxInterchangeFileBytes)
-        return failed("larger than " + std::to_string(kMaxInterchangeFileBytes) + " bytes", 0,
+        return failed("文件大于 " + std::to_string(kMaxInterchangeFileBytes) + " 字节", 0,
                       static_cast<long long>(kMaxInterchangeFileBytes));
     if (format == GameFormat::Cnc) return readCnc(bytes);
     if (format == GameFormat::Xqf) return readXqf(bytes);
     long long bad = 0;
     const std::optional<DecodedText> text = decodeText(bytes, &bad);
-    if (!text) return failed("not UTF-8, GBK or Big5 text", 0, bad);
+    if (!text) return failed("不是 UTF-8、GBK 或 Big5 文本", 0, bad);
     if (text->utf8.find('\0') != std::string::npos) {
-        return failed("a text file holds no zero bytes", 0,
+        return failed("文本文件里不能有零字节", 0,
                       static_cast<long long>(std::string_view(bytes).find('\0')));
     }
     if (format == GameFormat::Fen) return readFen(text->utf8);
     // An empty file is not an empty game: nothing says it was one.
     if (text->utf8.find_first_not_of(" \t\r\n") == std::string::npos)
-        return failed("the file holds no game: it is empty");
+        return failed("文件是空的，没有对局");
     // A .txt file may hold either kind of text.
     if (format == GameFormat::DhtmlXq && lower(text->utf8).find("[dhtmlxq") != std::string::npos)
         return readDhtmlXq(text->utf8);
@@ -160,16 +157,16 @@ FormatRead readGameTreeFile(const std::string& path) {
     // The message names the file and the line or byte where it went wrong.
     auto named = [&](FormatRead r) {
         if (!r.tree) {
-            r.problem.message = path + ": " + r.problem.where();
+            r.problem.message = path + "：" + r.problem.where();
             r.problem.line = 0;
             r.problem.byte = -1;
         }
         return r;
     };
     const std::optional<GameFormat> format = formatOfName(path);
-    if (!format) return named(failed("not a game file (.cnc, .pgn, .ubb, .xqf or .fen)"));
+    if (!format) return named(failed("不是棋谱文件（.cnc、.pgn、.ubb、.xqf 或 .fen）"));
     std::ifstream in(path, std::ios::binary);
-    if (!in) return named(failed("cannot be opened"));
+    if (!in) return named(failed("打不开文件"));
     std::string bytes;
     bytes.resize(kMaxInterchangeFileBytes + 1);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -193,10 +190,10 @@ std::optional<std::string> gameTreeBytes(const GameTree& tree, GameFormat format
             return writeDhtmlXq(tree, &warnings);
         case GameFormat::Fen:
             if (!tree.main.nodes.empty() || !tree.comment.empty())
-                warnings.push_back("a .fen file holds the first position only");
+                warnings.push_back(".fen 文件只保存开始的局面");
             return toFen(tree.start, tree.toMove) + "\n";
         default:
-            if (why) *why = "this format cannot be written";
+            if (why) *why = "不能写成这种格式";
             return std::nullopt;
     }
 }

@@ -347,7 +347,7 @@ std::string writeMove(const EngineBoard& board, Square from, Square to, Notation
 
 bool readMove(const EngineBoard& board, Colour side, std::string_view text, Notation notation,
               Square& from, Square& to, std::string* why) {
-    auto fail = [&](const char* reason) {
+    auto fail = [&](std::string_view reason) {
         if (why) *why = reason;
         return false;
     };
@@ -357,15 +357,15 @@ bool readMove(const EngineBoard& board, Colour side, std::string_view text, Nota
     generateLegalMoves(work, history, side, legal, CheckBan::Ignore);
     if (notation == Notation::Iccs) {
         Square f, t;
-        if (!readIccs(text, f, t)) return fail("not a coordinate move");
-        if (!legal.contains(f, t)) return fail("not a legal move here");
+        if (!readIccs(text, f, t)) return fail(kNotACoordinateMove);
+        if (!legal.contains(f, t)) return fail("不是这里的合法着法");
         from = f;
         to = t;
         return true;
     }
     MoveClaim claim;
     const bool read = notation == Notation::Wxf ? claimWxf(text, claim) : claimChinese(text, claim);
-    if (!read) return fail("not a move in this notation");
+    if (!read) return fail(kNotAMoveOfTheNotation);
     int found = 0;
     for (int i = 0; i < legal.count; ++i) {
         const Square f = legal.moves[i].origin, t = legal.moves[i].destination;
@@ -375,8 +375,8 @@ bool readMove(const EngineBoard& board, Colour side, std::string_view text, Nota
             to = t;
         }
     }
-    if (found == 0) return fail("not a legal move here");
-    if (found > 1) return fail("more than one legal move fits");
+    if (found == 0) return fail("不是这里的合法着法");
+    if (found > 1) return fail("可指不止一步合法着法");
     return true;
 }
 

@@ -25,6 +25,11 @@ std::string writeMove(const EngineBoard& board, Square from, Square to, Notation
 bool readMove(const EngineBoard& board, Colour side, std::string_view text, Notation notation,
               Square& from, Square& to, std::string* why = nullptr);
 
+// What readMove says of a text that does not read as a move of the notation
+// at all, as against one that names no single legal move.
+inline constexpr std::string_view kNotACoordinateMove = "不是坐标着法";
+inline constexpr std::string_view kNotAMoveOfTheNotation = "不是这种记法的着法";
+
 // Plays from -> to on the board (no legality test).
 void makeMove(EngineBoard& board, Square from, Square to);
 

@@ -82,12 +82,12 @@ private:
                 advance();
             }
             skipSpace();
-            if (peek() != '"') return fail("a tag's value must be quoted", at);
+            if (peek() != '"') return fail("标签的值要用引号括起来", at);
             advance();
             std::string value;
             for (;;) {
                 if (pos_ >= text_.size() || peek() == '\n')
-                    return fail("a tag's value is not closed", at);
+                    return fail("标签的值缺少结尾的引号", at);
                 if (peek() == '\\' && pos_ + 1 < text_.size())
                     advance();
                 else if (peek() == '"')
@@ -97,9 +97,9 @@ private:
             }
             advance();
             skipSpace();
-            if (peek() != ']') return fail("a tag is not closed with ]", at);
+            if (peek() != ']') return fail("标签缺少结尾的“]”", at);
             advance();
-            if (name.empty()) return fail("a tag without a name", at);
+            if (name.empty()) return fail("标签没有名字", at);
             if (name == "FEN") {
                 fen_ = value;
                 fenLine_ = at;
@@ -119,29 +119,36 @@ private:
         else if (format_.empty() || format_ == "Chinese")
             notation_ = Notation::Chinese;
         else
-            result_.warnings.push_back("unknown Format \"" + format_ +
-                                       "\", moves read as they come");
+            result_.warnings.push_back("不认识的记法“" + format_ +
+                                       "”（Format 标签），着法按各种记法读");
         if (fen_.empty()) {
             tree_.start.setInitial();
             tree_.toMove = kRed;
             return true;
         }
-        std::string why;
-        if (!parseFen(fen_, tree_.start, tree_.toMove, &why)) return fail(why, fenLine_);
-        if (!positionCanArise(tree_.start, tree_.toMove, &why))
-            return fail("the FEN's position cannot stand in a game: " + why, fenLine_);
+        if (!parseFen(fen_, tree_.start, tree_.toMove))
+            return fail("“" + fen_ + "”不是正确的 FEN", fenLine_);
+        if (!positionCanArise(tree_.start, tree_.toMove))
+            return fail("FEN 的局面在对局中不可能出现", fenLine_);
         return true;
     }
 
-    // A move text in the file's notation, or failing that in any other.
+    // A move text in the file's notation, or failing that in any other. A
+    // text refused says why in the file's notation, unless another notation
+    // reads it as a move: then it is that move that is not legal here.
     bool move(const Frame& f, std::string_view token, Square& from, Square& to, std::string& why) {
         if (readMove(f.board, f.side, token, notation_, from, to, &why)) return true;
         for (Notation other : {Notation::Iccs, Notation::Wxf, Notation::Chinese}) {
-            std::string ignored;
-            if (other != notation_ && readMove(f.board, f.side, token, other, from, to, &ignored))
-                return true;
+            std::string otherWhy;
+            if (other == notation_) continue;
+            if (readMove(f.board, f.side, token, other, from, to, &otherWhy)) return true;
+            if (notAMove(why) && !notAMove(otherWhy)) why = otherWhy;
         }
         return false;
+    }
+
+    static bool notAMove(std::string_view why) {
+        return why == kNotACoordinateMove || why == kNotAMoveOfTheNotation;
     }
 
     void addComment(std::vector<Frame>& stack, std::string comment) {
@@ -179,7 +186,7 @@ private:
                     comment += peek();
                     advance();
                 }
-                if (pos_ >= text_.size()) return fail("a comment is not closed with }", at);
+                if (pos_ >= text_.size()) return fail("注释缺少结尾的“}”", at);
                 advance();
                 addComment(stack, std::move(comment));
                 continue;
@@ -197,9 +204,9 @@ private:
             if (c == '(') {
                 advance();
                 Frame& parent = stack.back();
-                if (parent.line->nodes.empty()) return fail("a variation before any move", at);
+                if (parent.line->nodes.empty()) return fail("变着前面没有着法", at);
                 if (static_cast<int>(stack.size()) > kMaxVariationDepth)
-                    return fail("variations nested too deep", at);
+                    return fail("变着嵌套太深", at);
                 GameNode& last = parent.line->nodes.back();
                 last.alternatives.emplace_back();
                 stack.push_back({&last.alternatives.back(),
@@ -212,14 +219,14 @@ private:
             }
             if (c == ')') {
                 advance();
-                if (stack.size() == 1) return fail("a ) without its (", at);
+                if (stack.size() == 1) return fail("“)”没有对应的“(”", at);
                 GameLine* closed = stack.back().line;
                 stack.pop_back();
                 // An empty variation says nothing; it is dropped.
                 if (closed->nodes.empty()) stack.back().line->nodes.back().alternatives.pop_back();
                 continue;
             }
-            if (c == '[') return fail("a tag after the moves began", at);
+            if (c == '[') return fail("着法开始以后又出现标签", at);
             std::string token;
             while (pos_ < text_.size() && !isSpace(peek()) && peek() != '{' && peek() != '(' &&
                    peek() != ')' && peek() != ';') {
@@ -232,10 +239,10 @@ private:
             }
             if (token[0] == '$') continue;
             if (isResult(token)) {
-                if (stack.size() > 1) return fail("the game ends inside a variation", at);
+                if (stack.size() > 1) return fail("棋局在变着里面结束", at);
                 skipSpace();
                 if (pos_ < text_.size())
-                    result_.warnings.push_back("only the first game of the file is read");
+                    result_.warnings.push_back("文件里有不止一局，只读了第一局");
                 return true;
             }
             // A move number, alone or glued to its move.
@@ -257,9 +264,9 @@ private:
             Square from, to;
             std::string why;
             if (!move(f, token, from, to, why)) {
-                return fail("\"" + token + "\" " + why, at);
+                return fail("“" + token + "”" + why, at);
             }
-            if (++moves > kMaxTreeMoves) return fail("more moves than a game may hold", at);
+            if (++moves > kMaxTreeMoves) return fail("着法多于一局棋所能容纳的", at);
             GameNode node;
             node.from = from;
             node.to = to;
@@ -270,7 +277,7 @@ private:
             makeMove(f.board, from, to);
             f.side = opponent(f.side);
         }
-        if (stack.size() > 1) return fail("a variation is not closed with )");
+        if (stack.size() > 1) return fail("变着缺少结尾的“)”");
         return true;
     }
 
@@ -326,7 +333,7 @@ public:
             text.replace(p, 1, "\xEF\xBD\x9D");  // the full-width brace
             changed = true;
         }
-        if (changed && warnings_) warnings_->push_back("a \"}\" in a comment is written as \"｝\"");
+        if (changed && warnings_) warnings_->push_back("注释里的“}”写成了“｝”");
         word("{" + text + "}");
     }
 

@@ -82,18 +82,17 @@ private:
 
     bool header() {
         if (bytes_.size() < static_cast<std::size_t>(kXqfHeaderBytes))
-            return fail("shorter than the 1024-byte header", static_cast<long long>(bytes_.size()));
-        if (bytes_.substr(0, 2) != "XQ") return fail("no \"XQ\" signature", 0);
+            return fail("文件比 1024 字节的文件头还短", static_cast<long long>(bytes_.size()));
+        if (bytes_.substr(0, 2) != "XQ") return fail("没有“XQ”标志", 0);
         version_ = u8(2);
         if (version_ > kXqfNewestVersion)
-            return fail("version " + std::to_string(version_) + " is newer than this reader", 2);
+            return fail("XQF 版本 " + std::to_string(version_) + " 太新，读不了", 2);
         const int mask = u8(3), keyOr[4] = {u8(8), u8(9), u8(10), u8(11)};
         const int sum = u8(12), hxy = u8(13), hxyf = u8(14), hxyt = u8(15);
         std::array<int, 32> points;
         for (int i = 0; i < 32; ++i) points[i] = u8(16 + i);
         if (version_ > 10) {
-            if ((sum + hxy + hxyf + hxyt) % 256 != 0)
-                return fail("the scrambling keys do not add up", 12);
+            if ((sum + hxy + hxyf + hxyt) % 256 != 0) return fail("加密密钥对不上", 12);
             keyXy_ = xqfKey(hxy, hxy);
             keyXyf_ = xqfKey(hxyf, keyXy_);
             keyXyt_ = xqfKey(hxyt, keyXyf_);
@@ -112,7 +111,7 @@ private:
         for (int i = 0; i < 32; ++i) {
             const Square s = squareOfPoint(points[i]);
             if (s < 0) continue;
-            if (!board.isEmpty(s)) return fail("two pieces stand on one point", 16 + i);
+            if (!board.isEmpty(s)) return fail("两个棋子在同一点上", 16 + i);
             board.put(s, kPieceOrder[i % 16], i < 16 ? kRed : kBlack);
         }
         tree_.start = board;
@@ -152,7 +151,7 @@ private:
     bool node(FlatNode& node, bool& hasNext, bool& hasOther) {
         node.offset = static_cast<long long>(pos_);
         std::string head;
-        if (!take(4, head)) return fail("the move tree breaks off", node.offset);
+        if (!take(4, head)) return fail("着法树中途断了", node.offset);
         node.from = (static_cast<unsigned char>(head[0]) - 0x18 - keyXyf_ + 512) % 256;
         node.to = (static_cast<unsigned char>(head[1]) - 0x20 - keyXyt_ + 512) % 256;
         const int flags = static_cast<unsigned char>(head[2]);
@@ -171,14 +170,13 @@ private:
         if (!take(4, size)) {
             // The last node of an old file may end without its size.
             if (version_ <= 10 && !hasNext && !hasOther) return true;
-            return fail("a comment's size breaks off", static_cast<long long>(pos_));
+            return fail("注释长度不完整", static_cast<long long>(pos_));
         }
         long long n = 0;
         for (int i = 3; i >= 0; --i) n = n * 256 + static_cast<unsigned char>(size[i]);
         n -= keyComment_;
         if (n < 0 || n > static_cast<long long>(bytes_.size() - pos_))
-            return fail("a comment's size runs past the end of the file",
-                        static_cast<long long>(pos_ - 4));
+            return fail("注释长度超出了文件末尾", static_cast<long long>(pos_ - 4));
         std::string text;
         take(static_cast<std::size_t>(n), text);
         node.comment = cleanText(gbkToUtf8(text), true);
@@ -197,7 +195,7 @@ private:
             if (current == 0) hasOther = false;  // the root has no siblings
             if (hasOther) pendingSiblings.push_back(current);
             if (flat_.size() > kMaxTreeMoves)
-                return fail("more moves than a game may hold", flat_.back().offset);
+                return fail("着法多于一局棋所能容纳的", flat_.back().offset);
             const int read = static_cast<int>(flat_.size());
             if (hasNext) {
                 flat_[current].next = read;
@@ -211,25 +209,21 @@ private:
             flat_.emplace_back();
             current = read;
         }
-        if (pos_ < bytes_.size())
-            result_.warnings.push_back("bytes after the move tree are ignored");
+        if (pos_ < bytes_.size()) result_.warnings.push_back("着法树后面的字节已忽略");
         tree_.comment = flat_[0].comment;
         if (flat_[0].next >= 0) {
             const FlatNode& first = flat_[flat_[0].next];
             const Square s = squareOfPoint(first.from);
             if (s >= 0 && !tree_.start.isEmpty(s)) tree_.toMove = tree_.start.colours[s];
         }
-        std::string why;
-        if (!positionCanArise(tree_.start, tree_.toMove, &why))
-            return fail("the position cannot stand in a game: " + why, 16);
+        if (!positionCanArise(tree_.start, tree_.toMove)) return fail("局面在对局中不可能出现", 16);
         return true;
     }
 
     // A line from `first` on. The siblings of an alternative's first move are
     // further alternatives of the move it replaces, taken by the caller.
     bool line(int first, EngineBoard board, Colour side, int depth, GameLine& out) {
-        if (depth > kMaxVariationDepth)
-            return fail("variations nested too deep", flat_[first].offset);
+        if (depth > kMaxVariationDepth) return fail("变着嵌套太深", flat_[first].offset);
         const GameHistory history;
         for (int i = first; i >= 0; i = flat_[i].next) {
             const FlatNode& f = flat_[i];
@@ -240,7 +234,7 @@ private:
             MoveList legal;
             generateLegalMoves(board, history, side, legal, CheckBan::Ignore);
             if (node.from < 0 || node.to < 0 || !legal.contains(node.from, node.to))
-                return fail("a move that is not legal", f.offset);
+                return fail("这一步不是合法着法", f.offset);
             for (int s = (i == first && depth > 0) ? -1 : f.other; s >= 0; s = flat_[s].other) {
                 GameLine alt;
                 if (!line(s, board, side, depth + 1, alt)) return false;

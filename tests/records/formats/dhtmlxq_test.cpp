@@ -54,14 +54,16 @@ TEST(DhtmlXq, RefusesWhatDoesNotHangTogether) {
         const char* text;
         const char* where;
     } cases[] = {
-        {"no block here", "no [DhtmlXQ]"},
-        {"[DhtmlXQ]\n[DhtmlXQ_binit]123[/DhtmlXQ_binit]", "line 2: binit"},
-        {"[DhtmlXQ]\n\n[DhtmlXQ_movelist]7747706[/DhtmlXQ_movelist]", "line 3"},
-        {"[DhtmlXQ]\n[DhtmlXQ_movelist]7740[/DhtmlXQ_movelist]", "move 1"},
+        {"no block here", "第1行：没有 [DhtmlXQ] 段"},
+        {"[DhtmlXQ]\n[DhtmlXQ_binit]123[/DhtmlXQ_binit]", "第2行：binit 不是 64 个数字"},
+        {"[DhtmlXQ]\n\n[DhtmlXQ_movelist]7747706[/DhtmlXQ_movelist]",
+         "第3行：着法列表不是每步四个数字"},
+        {"[DhtmlXQ]\n[DhtmlXQ_movelist]7740[/DhtmlXQ_movelist]",
+         "第2行：第1步“7740”不是这里的合法着法"},
         {"[DhtmlXQ]\n[DhtmlXQ_movelist]7747[/DhtmlXQ_movelist]\n[DhtmlXQ_move_5_1_1]7062[/"
          "DhtmlXQ_move_5_1_1]",
-         "line 3: a branch hangs on no line"},
-        {"[DhtmlXQ]\n[DhtmlXQ_title]x", "no end tag"},
+         "第3行：分支接不到任何一路着法上"},
+        {"[DhtmlXQ]\n[DhtmlXQ_title]x", "第2行：[DhtmlXQ_title] 没有结尾标签"},
     };
     for (const auto& c : cases) {
         const FormatRead r = readDhtmlXq(c.text);
@@ -99,7 +101,8 @@ TEST(DhtmlXq, ADamagedTagNameIsNamedInAWarning) {
     ASSERT_TRUE(r.tree) << r.problem.where();
     EXPECT_TRUE(r.tree->main.nodes.empty());
     ASSERT_EQ(r.warnings.size(), 1u);
-    EXPECT_NE(r.warnings[0].find("line 3: [DhtmlXQ_movelisx]"), std::string::npos) << r.warnings[0];
+    EXPECT_NE(r.warnings[0].find("第3行：不认识 [DhtmlXQ_movelisx] 标签"), std::string::npos)
+        << r.warnings[0];
 }
 
 TEST(GameFormats, AnEmptyTextFileIsNoGame) {
@@ -107,7 +110,7 @@ TEST(GameFormats, AnEmptyTextFileIsNoGame) {
         for (GameFormat format : {GameFormat::Pgn, GameFormat::DhtmlXq}) {
             const FormatRead r = readGameBytes(bytes, format);
             EXPECT_FALSE(r.tree);
-            EXPECT_NE(r.problem.message.find("empty"), std::string::npos);
+            EXPECT_EQ(r.problem.where(), "文件是空的，没有对局");
         }
     }
 }

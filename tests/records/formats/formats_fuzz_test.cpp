@@ -82,17 +82,29 @@ TEST(FormatReaders, SayWhereTheInputWentWrong) {
         GameFormat format;
         const char* where;
     } cases[] = {
-        {"[Format \"ICCS\"]\n\n1. H2-E2 H9-G7\n2. H2-H9 *", GameFormat::Pgn, "line 4"},
-        {"[Event \"x\n1. H2-E2 *", GameFormat::Pgn, "line 1"},
-        {"1. H2-E2 (H9-G7\n\n", GameFormat::Pgn, "line"},
+        {"[Format \"ICCS\"]\n\n1. H2-E2 H9-G7\n2. H2-H9 *", GameFormat::Pgn,
+         "第4行：“H2-H9”不是这里的合法着法"},
+        {"[Event \"x\n1. H2-E2 *", GameFormat::Pgn, "第1行：标签的值缺少结尾的引号"},
+        {"1. H2-E2 (H9-G7\n\n", GameFormat::Pgn, "第1行：“H9-G7”不是这里的合法着法"},
+        {"1. H2-E2 (H0-G2\n\n", GameFormat::Pgn, "第3行：变着缺少结尾的“)”"},
+        {"1. 炮二平五 马8进7 2. 车九进二 马马马马 *", GameFormat::Pgn,
+         "第1行：“马马马马”不是这种记法的着法"},
+        {"[Format \"WXF\"]\n1. C2.5 H8+7\n2. H2+3 Q2+1 *", GameFormat::Pgn,
+         "第3行：“Q2+1”不是这种记法的着法"},
+        {"[Event \"x\"]\n[FEN \"4k4/9/9 w\"]\n1. H2-E2 *", GameFormat::Pgn,
+         "第2行：“4k4/9/9 w”不是正确的 FEN"},
+        {"[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]\n*", GameFormat::Pgn,
+         "第1行：FEN 的局面在对局中不可能出现"},
+        {"\n4k4/9/9/9/9/9/9/9/9/4K4 w\n", GameFormat::Fen, "第2行：局面在对局中不可能出现"},
+        {"\n\n", GameFormat::Fen, "第1行：文件里没有 FEN"},
         {"[DhtmlXQ]\n[DhtmlXQ_movelist]77477062\n7747[/DhtmlXQ_movelist]\n[/DhtmlXQ]",
-         GameFormat::DhtmlXq, "line 2"},
-        {std::string(90, 'N') + "END.140", GameFormat::Cnc, "byte 0"},
+         GameFormat::DhtmlXq, "第2行：第3步“7747”不是这里的合法着法"},
+        {std::string(90, 'N') + "END.140", GameFormat::Cnc, "第0字节："},
         {std::string(kInitialBoardString) + "\x64\x61\x64\x61" + "END.140", GameFormat::Cnc,
-         "byte 92: 象棋文件错误？第2步不合规则"},
+         "第92字节：象棋文件错误？第2步不合规则"},
         {std::string(kInitialBoardString) + "\x64\x61\x26\x36" + "END.140", GameFormat::Cnc,
-         "byte 92: 象棋文件错误？第2步不合规则"},
-        {"1. \xB3\xB5\xB6\xFE\xFF\xFF *", GameFormat::Pgn, "byte"},
+         "第92字节：象棋文件错误？第2步不合规则"},
+        {"1. \xB3\xB5\xB6\xFE\xFF\xFF *", GameFormat::Pgn, "字节：不是 UTF-8、GBK 或 Big5 文本"},
     };
     for (const auto& c : cases) {
         const FormatRead r = readGameBytes(c.input, c.format);
@@ -105,7 +117,7 @@ TEST(FormatReaders, OversizedFilesAreRefusedWhole) {
     const std::string big(kMaxInterchangeFileBytes + 1, ' ');
     const FormatRead r = readGameBytes(big, GameFormat::Pgn);
     EXPECT_FALSE(r.tree);
-    EXPECT_NE(r.problem.where().find("byte"), std::string::npos);
+    EXPECT_EQ(r.problem.where(), "第4194304字节：文件大于 4194304 字节");
 }
 
 TEST(TextEncoding, TellsUtf8GbkAndBig5Apart) {

@@ -98,19 +98,26 @@ TEST(Notation, RefusesWhatNamesNoSingleLegalMove) {
     Colour side;
     ASSERT_TRUE(parseFen(kTandemSoldiers, board, side));
     Square from, to;
-    std::string why;
+    constexpr const char* kNotLegal = "不是这里的合法着法";
+    constexpr const char* kNotANotationMove = "不是这种记法的着法";
     const struct {
         const char* text;
         Notation notation;
+        const char* why;
     } cases[] = {
-        {"炮二平五", Notation::Chinese},  // no cannon
-        {"前兵进一", Notation::Chinese},  // which file's front soldier?
-        {"马马马马", Notation::Chinese}, {"", Notation::Chinese},   {"P+.1", Notation::Wxf},
-        {"Z5+1", Notation::Wxf},         {"E7-E9", Notation::Iccs}, {"k9k8", Notation::Iccs},
+        {"炮二平五", Notation::Chinese, kNotLegal},               // no cannon
+        {"前兵进一", Notation::Chinese, "可指不止一步合法着法"},  // which file's front soldier?
+        {"马马马马", Notation::Chinese, kNotANotationMove},
+        {"", Notation::Chinese, kNotANotationMove},
+        {"P+.1", Notation::Wxf, kNotLegal},
+        {"Z5+1", Notation::Wxf, kNotANotationMove},
+        {"E7-E9", Notation::Iccs, kNotLegal},
+        {"k9k8", Notation::Iccs, "不是坐标着法"},
     };
     for (const auto& c : cases) {
+        std::string why;
         EXPECT_FALSE(readMove(board, side, c.text, c.notation, from, to, &why)) << c.text;
-        EXPECT_FALSE(why.empty()) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
     }
 }
 

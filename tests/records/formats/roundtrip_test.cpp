@@ -3,6 +3,8 @@
 #include "records/formats/dhtmlxq.h"
 #include "records/formats/gameformats.h"
 #include "records/formats/pgn.h"
+#include "records/gamefile.h"
+#include "rules/fen.h"
 #include "treecompare.h"
 
 namespace tamsel {
@@ -126,7 +128,59 @@ TEST(FormatRoundTrip, CncDropsWhatItCannotHoldWithWarnings) {
         gameTreeBytes(*read.tree, GameFormat::Cnc, Notation::Chinese, warnings);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), 97u + 2 * read.tree->main.nodes.size());
-    EXPECT_EQ(warnings.size(), 3u);  // variations, comments, tags
+    EXPECT_EQ(warnings, (std::vector<std::string>{".cnc 文件不能保存变着，已略去",
+                                                  ".cnc 文件不能保存注释，已略去",
+                                                  ".cnc 文件不能保存标签，已略去"}));
+}
+
+GameNode node(const char* move) {
+    GameNode n;
+    EXPECT_TRUE(parseCoordinateMove(move, n.from, n.to)) << move;
+    return n;
+}
+
+// A tree that cannot be written is refused whole, with the reason.
+TEST(FormatRoundTrip, AnUnwritableTreeSaysWhy) {
+    GameTree base;
+    base.start.setInitial();
+    base.toMove = kRed;
+
+    GameTree illegal = base;
+    illegal.main.nodes = {node("h2e2"), node("h9g7")};
+    GameLine alternative;
+    alternative.nodes = {node("b9c7"), node("e2e5"), node("a9a8")};
+    illegal.main.nodes[1].alternatives.push_back(alternative);
+
+    GameTree deep = base;
+    deep.main.nodes = {node("h2e2")};
+    GameNode* innermost = &deep.main.nodes[0];
+    for (int depth = 0; depth <= kMaxVariationDepth; ++depth) {
+        innermost->alternatives.push_back(GameLine{{node("b2e2")}});
+        innermost = &innermost->alternatives.back().nodes[0];
+    }
+
+    GameTree long_ = base;
+    for (std::size_t i = 0; i <= kMaxGameFileMoves / 4; ++i) {
+        for (const char* m : {"h0g2", "h9g7", "g2h0", "g7h9"}) long_.main.nodes.push_back(node(m));
+    }
+
+    const struct {
+        const char* what;
+        const GameTree& tree;
+        GameFormat format;
+        std::string why;
+    } cases[] = {
+        {"an illegal move in a variation", illegal, GameFormat::Pgn, "第3步不是合法着法"},
+        {"variations nested too deep", deep, GameFormat::DhtmlXq, "变着嵌套太深"},
+        {"too long for a .cnc file", long_, GameFormat::Cnc, "着法太多：.cnc 文件最多 400 步"},
+        {"a format that is not written", base, GameFormat::Xqf, "不能写成这种格式"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        std::string why;
+        EXPECT_FALSE(gameTreeBytes(c.tree, c.format, Notation::Chinese, warnings, &why)) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+    }
 }
 
 }  // namespace

@@ -71,11 +71,11 @@ TEST(Xqf, RefusesDamagedFilesSayingWhere) {
         std::string bytes;
         const char* where;
     } cases[] = {
-        {good.substr(0, 500), "byte 500"},
-        {"XY" + good.substr(2), "byte 0"},
-        {badSum, "byte 12"},
-        {newer, "byte 2"},
-        {good.substr(0, good.size() - 3), "byte"},
+        {good.substr(0, 500), "第500字节：文件比 1024 字节的文件头还短"},
+        {"XY" + good.substr(2), "第0字节：没有“XQ”标志"},
+        {badSum, "第12字节：加密密钥对不上"},
+        {newer, "第2字节：XQF 版本 19 太新，读不了"},
+        {good.substr(0, good.size() - 3), "字节："},
     };
     for (const auto& c : cases) {
         const FormatRead r = readXqf(c.bytes);
