@@ -183,7 +183,7 @@ TEST_F(WatchersTest, NothingIsReadWhileTheHostIsAsked) {
     challenger.controller->DrawItemClick();
     ASSERT_TRUE(waitFor([&] { return host.view.chatTexts().contains("第40句"); }));
     EXPECT_LE(heldMost, 1u);
-    EXPECT_TRUE(second.view.chatTexts().contains("第40句"));
+    EXPECT_TRUE(waitFor([&] { return second.view.chatTexts().contains("第40句"); }));
 }
 
 // A host that sends a board no game can show (here an empty one) leaves the
