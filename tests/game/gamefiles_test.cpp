@@ -4,6 +4,8 @@
 // and broken files, also random ones.
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <random>
 
 #include "records/gamefile.h"
@@ -76,6 +78,20 @@ TEST_F(GameFiles, GameOfNMovesIsSavedAs97Plus2NBytes) {
     // A new game forgets the file.
     controller->DirectFightClick();
     EXPECT_EQ(controller->gameFileName(), " ");
+}
+
+// Saved in another program's format, a game played here names its players,
+// its date and an open result.
+TEST_F(GameFiles, PlayedGameSavedAsPgnNamesItsPlayersAndDate) {
+    controller->DirectFightClick();
+    play("h2", "e2");
+    view.files = {path("game.pgn")};
+    controller->SaveClick();
+    const std::string text = readFile(path("game.pgn"));
+    const std::string date = QDate::currentDate().toString("yyyy.MM.dd").toStdString();
+    for (const std::string tag : {"[Date \"" + date + "\"]", std::string("[Red \"自己\"]"),
+                                  std::string("[Black \"电脑\"]"), std::string("[Result \"*\"]")})
+        EXPECT_NE(text.find(tag), std::string::npos) << tag << "\n" << text;
 }
 
 TEST_F(GameFiles, CancelledOrUnwritableSaveWritesNothing) {

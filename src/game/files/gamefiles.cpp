@@ -1,5 +1,9 @@
 #include "game/files/gamefiles.h"
 
+#include <QDate>
+
+#include "game/players/networkgame.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -101,6 +105,20 @@ void GameFiles::save(bool askName) {
     if (searching) computer_.changePriority(s.settings.priority);
 }
 
+void GameFiles::addPlayersAndDate(GameTree& tree) const {
+    const GameState& s = state_;
+    const QString mine = s.mode.network() ? network_.ownName() : s.myName;
+    const QString theirs = s.mode.versusComputer() ? QStringLiteral("电脑")
+                           : s.mode.network()      ? network_.opponentName()
+                                                   : QStringLiteral("隐者");
+    const bool red = s.mySide != kBlack;
+    tree.tags.emplace_back("Date", QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))
+                                       .toStdString());
+    tree.tags.emplace_back("Red", (red ? mine : theirs).toStdString());
+    tree.tags.emplace_back("Black", (red ? theirs : mine).toStdString());
+    tree.tags.emplace_back("Result", "*");
+}
+
 bool GameFiles::WriteGameFile() {
     GameState& s = state_;
     GameView& view = view_;
@@ -121,9 +139,10 @@ bool GameFiles::WriteGameFile() {
     if (format && *format != GameFormat::Cnc && formatWritable(*format)) {
         // Another program's format: the studied game whole, or the game played.
         const std::optional<GameTree> studied = study_.studiedGame();
-        const GameTree tree = studied             ? *studied
-                              : study_.studying() ? playedGame(boardString(s.board), {})
-                                                  : playedGame(start, s.history);
+        GameTree tree = studied             ? *studied
+                        : study_.studying() ? playedGame(boardString(s.board), {})
+                                            : playedGame(start, s.history);
+        if (!studied && !study_.studying()) addPlayersAndDate(tree);
         std::string why;
         const std::optional<std::string> written =
             gameTreeBytes(tree, *format, Notation::Chinese, warnings, &why);

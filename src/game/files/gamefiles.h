@@ -19,6 +19,8 @@ class Clocks;
 class RankedPlay;
 class StudyFlow;
 class Negotiations;
+class NetworkGame;
+struct GameTree;
 
 // The open and save dialogs of game files; `allFormats` offers the formats
 // of other programs besides the program's own.
@@ -29,7 +31,8 @@ std::optional<std::string> readGameFile(const QString& name);
 class GameFiles {
 public:
     GameFiles(GameState& state, GameView& view, GameFlow& flow, ComputerTurn& computer,
-              Clocks& clocks, RankedPlay& ranked, StudyFlow& study, Negotiations& negotiations)
+              Clocks& clocks, RankedPlay& ranked, StudyFlow& study, Negotiations& negotiations,
+              const NetworkGame& network)
         : state_(state),
           view_(view),
           flow_(flow),
@@ -37,7 +40,8 @@ public:
           clocks_(clocks),
           ranked_(ranked),
           study_(study),
-          negotiations_(negotiations) {}
+          negotiations_(negotiations),
+          network_(network) {}
 
     void SaveClick();
     void SaveAsClick();
@@ -63,6 +67,9 @@ public:
 private:
     void save(bool askName);
     void continueAgainstComputer();
+    // A game played here, saved in another program's format, names its
+    // players and its date (the result is left open: "*").
+    void addPlayersAndDate(GameTree& tree) const;
 
     GameState& state_;
     GameView& view_;
@@ -72,6 +79,7 @@ private:
     RankedPlay& ranked_;
     StudyFlow& study_;
     Negotiations& negotiations_;
+    const NetworkGame& network_;
     QString fileName_ = QStringLiteral(" ");
 };
 
