@@ -1,12 +1,7 @@
-#include "game/gameview.h"
-#include "game/modalgate.h"
-#include "game/model/gamestate.h"
-#include "game/play/clocks.h"
-#include "game/play/gameends.h"
-#include "game/play/gameflow.h"
-#include "game/players/computerturn.h"
-#include "game/players/negotiations.h"
 #include "game/players/networkgame.h"
+
+#include "game/gameview.h"
+#include "game/model/gamestate.h"
 
 // The chat: every line goes to the host, which passes it on to everybody
 // but its writer. Lines from the network are shown as plain text.

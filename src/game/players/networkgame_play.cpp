@@ -1,17 +1,16 @@
+#include "game/players/networkgame.h"
+
 #include "game/gameview.h"
-#include "game/modalgate.h"
 #include "game/model/gamestate.h"
 #include "game/play/clocks.h"
 #include "game/play/gameends.h"
 #include "game/play/gameflow.h"
-#include "game/players/computerturn.h"
 #include "game/players/negotiations.h"
-#include "game/players/networkgame.h"
 #include "game/shown.h"
 #include "rules/boardtransform.h"
+#include "rules/engineboard.h"
 #include "rules/movegen.h"
 #include "rules/positioncheck.h"
-#include "rules/engineboard.h"
 
 // The game itself over the network: a move leaves in the peer's view of the
 // board and arrives through the path the computer's moves take; the host
