@@ -19,10 +19,7 @@ using test::settle;
 using test::sq;
 using test::waitFor;
 
-// A square named as red sees the board, as `node` shows it.
-Square shownSquare(const Node& node, const char* name) {
-    return transformSquare(sq(name), node.state().shownTransform);
-}
+using test::shownSquare;
 
 // A position text: the board string, each move as two characters (square
 // + 30, canonical), then the trailer of the game file.
@@ -41,19 +38,7 @@ protected:
         connectPlayers(host, challenger);
         watch(watcher, "甲", host);
     }
-    Node& red() { return host.state().mySide == kRed ? host : challenger; }
-    Node& black() { return host.state().mySide == kRed ? challenger : host; }
-    // Moves in turn, red first, each as "h2e2" in red's view.
-    void play(std::initializer_list<const char*> moves) {
-        for (const char* m : moves) {
-            Node& mover = red().state().sideToMove == red().state().mySide ? red() : black();
-            Node& other = &mover == &host ? challenger : host;
-            const int before = other.state().history.count;
-            mover.move(shownSquare(mover, m), shownSquare(mover, m + 2));
-            ASSERT_EQ(mover.state().history.count, before + 1) << m;
-            ASSERT_TRUE(waitFor([&] { return other.state().history.count == before + 1; })) << m;
-        }
-    }
+    void play(std::initializer_list<const char*> moves) { test::playMoves(host, challenger, moves); }
     bool watcherInStep() {
         return waitFor([&] { return watcher.state().board == host.state().board; });
     }

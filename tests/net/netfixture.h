@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "../game/scriptedengine.h"
@@ -183,6 +184,26 @@ protected:
 // The same square as black sees it (its board is turned).
 inline Square turned(Square s) {
     return 89 - s;
+}
+
+// A square named as red sees the board ("h2"), as `node` shows it.
+inline Square shownSquare(const Node& node, const char* name) {
+    return transformSquare(sq(name), node.state().shownTransform);
+}
+
+// Moves in turn between the two players, each as "h2e2" in red's view; each
+// move is waited for on the other side.
+inline void playMoves(Node& host, Node& challenger, std::initializer_list<const char*> moves) {
+    for (const char* m : moves) {
+        Node& red = host.state().mySide == kRed ? host : challenger;
+        Node& black = &red == &host ? challenger : host;
+        Node& mover = red.state().sideToMove == red.state().mySide ? red : black;
+        Node& other = &mover == &host ? challenger : host;
+        const int before = other.state().history.count;
+        mover.move(shownSquare(mover, m), shownSquare(mover, m + 2));
+        ASSERT_EQ(mover.state().history.count, before + 1) << m;
+        ASSERT_TRUE(waitFor([&] { return other.state().history.count == before + 1; })) << m;
+    }
 }
 
 }  // namespace tamsel::test

@@ -17,9 +17,7 @@ using test::RawPeer;
 using test::sq;
 using test::waitFor;
 
-Square shownSquare(const Node& node, const char* name) {
-    return transformSquare(sq(name), node.state().shownTransform);
-}
+using test::shownSquare;
 
 class WatchersTest : public test::NetworkTest {
 protected:
@@ -28,19 +26,7 @@ protected:
         watch(first, "甲", host);
         watch(second, "乙", host);
     }
-    Node& red() { return host.state().mySide == kRed ? host : challenger; }
-    Node& black() { return host.state().mySide == kRed ? challenger : host; }
-    // Moves in turn, each as "h2e2" in red's view.
-    void play(std::initializer_list<const char*> moves) {
-        for (const char* m : moves) {
-            Node& mover = red().state().sideToMove == red().state().mySide ? red() : black();
-            Node& other = &mover == &host ? challenger : host;
-            const int before = other.state().history.count;
-            mover.move(shownSquare(mover, m), shownSquare(mover, m + 2));
-            ASSERT_EQ(mover.state().history.count, before + 1) << m;
-            ASSERT_TRUE(waitFor([&] { return other.state().history.count == before + 1; })) << m;
-        }
-    }
+    void play(std::initializer_list<const char*> moves) { test::playMoves(host, challenger, moves); }
     // Both watchers show the host's board and its move list, marks included.
     bool watchersFollow() {
         return waitFor([&] {

@@ -186,8 +186,8 @@ void NetworkGame::followPositionUpdate(QByteArrayView payload) {
         // Another position: a new game, pieces given, a position set up. A
         // board with a general missing is the next game being prepared; the
         // list of the game that ended stays until that one starts.
-        if (countPieces(after).of(kRed, kGeneral) == 1 &&
-            countPieces(after).of(kBlack, kGeneral) == 1) {
+        const PieceCounts counts = countPieces(after);
+        if (counts.of(kRed, kGeneral) == 1 && counts.of(kBlack, kGeneral) == 1) {
             view_.clearMoveList();
             watchedGameOver_ = false;
         }
